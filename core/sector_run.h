@@ -1,0 +1,15 @@
+// Reading a run of sectors into the edit control and saving it back.
+#ifndef TARVIN_SECTOR_RUN_H
+#define TARVIN_SECTOR_RUN_H
+
+#include <cstdint>
+#include "../platform/pm/pmwin.h"
+
+constexpr ULONG kEditControlId = 200;
+
+// window: the main client; its child 200 is the edit control. 1 or 0.
+int ReadSectorRun(HWND window, uint32_t drive, uint32_t start, uint32_t count, int32_t method);
+// 1 when the sectors were written.
+int SaveSectorRun(HWND window, uint32_t drive, uint32_t start, uint32_t count, int32_t method);
+
+#endif

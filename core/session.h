@@ -1,0 +1,52 @@
+// The program's one record of the user's selection, the view and the sector buffer.
+#ifndef TARVIN_SESSION_H
+#define TARVIN_SESSION_H
+
+#include <cstdint>
+#include "../platform/pm/pmwin.h"
+
+constexpr uint32_t kSectorSize = 512;
+constexpr uint32_t kMaxRunSectors = 16;
+
+// Access methods: which family of library functions reads and writes.
+constexpr int32_t kMethodTrackLogical = 1;   // LOG1_
+constexpr int32_t kMethodBytesLogical = 2;   // LOG2_
+constexpr int32_t kMethodTrackPhysical = 3;  // ABS_
+
+// View codes equal the menu command ids.
+constexpr int32_t kViewHex = 111;
+constexpr int32_t kViewPartitionTable = 112;
+constexpr int32_t kViewBootSector = 113;
+
+struct SessionState {
+    unsigned char *sectorBuffer;   // 512 bytes between reads and saves
+    uint32_t currentDrive;         // drive index (1 = A) for methods 1 and 2, disk number for 3
+    uint32_t logicalDrive;
+    uint32_t driveMap;             // bit 0 = A
+    uint32_t physicalDisk;
+    uint32_t diskCount;
+    uint32_t startSector;
+    uint32_t sectorCount;
+    int32_t accessMethod;
+    int32_t viewMode;
+};
+
+extern SessionState sessionState;
+
+// The main frame and client; hwndFrame stays NULLHANDLE until the frame exists.
+extern HWND hwndFrame;
+extern HWND hwndClient;
+
+// Fills logicalDrive, driveMap and diskCount from the operating system; 1 or 0.
+int QueryDrives();
+
+// Allocates the zeroed sector buffer and sets the defaults; 0 when the buffer
+// cannot be allocated (nothing else is then set up).
+int SetUpSessionState();
+// Releases the sector buffer.
+void ReleaseSessionState();
+
+// Resizes the sector buffer keeping its leading bytes; 1 or 0 (buffer unchanged).
+int ResizeSectorBuffer(uint32_t size);
+
+#endif

@@ -1,0 +1,35 @@
+// Test hooks of the machine. For tests only: the program never includes this.
+#ifndef TARVIN_MACHINE_TESTING_H
+#define TARVIN_MACHINE_TESTING_H
+
+#include <cstdint>
+#include <vector>
+#include "doscalls.h"
+
+// One DosDevIOCtl as the device saw it.
+struct RecordedDeviceCall {
+    HFILE handle;
+    ULONG category;
+    ULONG function;
+    std::vector<unsigned char> params;  // the parameter packet, paramLengthMax bytes
+    const void *data;                   // the data area the caller passed
+    ULONG dataLength;                   // its dataLengthMax
+    APIRET result;
+};
+
+// `device` is a drive letter or a disk character ('0' + number); `sector` is counted
+// in that device's own addressing. Every later transfer (byte or track) that touches
+// the sector fails with `code` and moves nothing; other devices on the same medium see
+// the fault at the same physical sector.
+DOSCALLS_API void MachineTestInjectError(char device, uint32_t sector, APIRET code);
+// The next lock request (category 8 or 9, function 0x00) is refused with 108.
+DOSCALLS_API void MachineTestRefuseNextLock();
+// Start recording every DosDevIOCtl afresh; read them back in call order.
+DOSCALLS_API void MachineTestStartRecording();
+DOSCALLS_API std::vector<RecordedDeviceCall> MachineTestRecordedCalls();
+// Remove injected errors, a pending lock refusal and the recording.
+DOSCALLS_API void MachineTestClearHooks();
+// Number of handles currently open (DosOpen and DosPhysicalDisk), to show that none leaks.
+DOSCALLS_API uint32_t MachineTestOpenHandleCount();
+
+#endif
