@@ -1,0 +1,118 @@
+// Access methods 1 (logical drive, category 8) and 3 (physical disk, category 9): a run
+// of sectors moved track by track, under the device lock.
+#include "exports.h"
+
+#include "device_handles.h"
+#include "geometry.h"
+#include "track_transfer.h"
+
+using namespace kelmor;
+
+namespace {
+
+constexpr uint32_t kLockRequired = 1;
+
+APIRET SendLockCommand(HFILE handle, ULONG category, ULONG function)
+{
+    unsigned char param = 0;
+    unsigned char data = 0;
+    ULONG paramLength = sizeof param;
+    ULONG dataLength = sizeof data;
+    return DosDevIOCtl(handle, category, function, &param, sizeof param, &paramLength, &data,
+                       sizeof data, &dataLength);
+}
+
+// Lock, transfer, unlock. A refused lock ends the call only when the caller demands
+// the lock; the unlock goes out either way, since a lock that seemed refused may still
+// have been partly taken.
+APIRET TransferUnderLock(HFILE handle, ULONG category, ULONG function, uint32_t rba,
+                         uint32_t count, const DiskGeometry &geometry, unsigned char *buffer,
+                         uint32_t lockRequirement)
+{
+    APIRET rc = SendLockCommand(handle, category, DSK_LOCKDRIVE);
+    if (rc != NO_ERROR && lockRequirement == kLockRequired)
+        return rc;
+    rc = TransferTracks(handle, category, function, rba, count, geometry, buffer);
+    SendLockCommand(handle, category, DSK_UNLOCKDRIVE);
+    return rc;
+}
+
+APIRET TransferOnDrive(char letter, ULONG openMode, ULONG function, uint32_t rba, uint32_t count,
+                       unsigned char *buffer, uint32_t lockRequirement)
+{
+    if (count == 0)
+        return NO_ERROR;
+    HFILE drive = 0;
+    APIRET rc = OpenDrive(letter, openMode, &drive);
+    if (rc != NO_ERROR)
+        return rc;
+    DiskGeometry geometry;
+    uint32_t hiddenSectors = 0;
+    uint32_t totalSectors = 0;
+    rc = QueryLogicalGeometry(drive, &geometry, &hiddenSectors, &totalSectors);
+    if (rc == NO_ERROR)
+        rc = CheckTrackRun(geometry, totalSectors, rba, count);
+    if (rc == NO_ERROR)
+        rc = TransferUnderLock(drive, IOCTL_DISK, function, rba, count, geometry, buffer,
+                               lockRequirement);
+    CloseDrive(drive);
+    return rc;
+}
+
+APIRET TransferOnDisk(char digit, ULONG function, uint32_t rba, uint32_t count,
+                      unsigned char *buffer, uint32_t lockRequirement)
+{
+    if (count == 0)
+        return NO_ERROR;
+    USHORT disk = 0;
+    APIRET rc = OpenDisk(digit, &disk);
+    if (rc != NO_ERROR)
+        return rc;
+    DiskGeometry geometry;
+    uint32_t totalSectors = 0;
+    rc = QueryPhysicalGeometry(disk, &geometry, &totalSectors);
+    if (rc == NO_ERROR)
+        rc = CheckTrackRun(geometry, totalSectors, rba, count);
+    if (rc == NO_ERROR)
+        rc = TransferUnderLock(disk, IOCTL_PHYSICALDISK, function, rba, count, geometry, buffer,
+                               lockRequirement);
+    ReleaseDisk(disk);
+    return rc;
+}
+
+// The write-track call only reads the data area; the services take one pointer type
+// for both directions.
+unsigned char *DataArea(const void *buffer)
+{
+    return static_cast<unsigned char *>(const_cast<void *>(buffer));
+}
+
+}  // namespace
+
+uint32_t LOG1_ReadSectors(char drive, uint32_t rba, uint32_t count, void *buffer,
+                          uint32_t lockRequirement)
+{
+    return TransferOnDrive(drive, kOpenForReading, DSK_READTRACK, rba, count,
+                           static_cast<unsigned char *>(buffer), lockRequirement);
+}
+
+uint32_t LOG1_WriteSectors(char drive, uint32_t rba, uint32_t count, const void *buffer,
+                           uint32_t lockRequirement)
+{
+    return TransferOnDrive(drive, kOpenForWriting, DSK_WRITETRACK, rba, count, DataArea(buffer),
+                           lockRequirement);
+}
+
+uint32_t ABS_ReadSectors(char disk, uint32_t rba, uint32_t count, void *buffer,
+                         uint32_t lockRequirement)
+{
+    return TransferOnDisk(disk, PDSK_READPHYSTRACK, rba, count,
+                          static_cast<unsigned char *>(buffer), lockRequirement);
+}
+
+uint32_t ABS_WriteSectors(char disk, uint32_t rba, uint32_t count, const void *buffer,
+                          uint32_t lockRequirement)
+{
+    return TransferOnDisk(disk, PDSK_WRITEPHYSTRACK, rba, count, DataArea(buffer),
+                          lockRequirement);
+}
