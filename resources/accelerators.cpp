@@ -1,0 +1,41 @@
+// The accelerator table (id 1): every letter in both cases, with and without Shift.
+#include "resource_parts.h"
+#include "resources.h"
+
+namespace {
+
+constexpr USHORT kCtrl = AF_CHAR | AF_CONTROL;
+constexpr USHORT kCtrlShift = AF_CHAR | AF_SHIFT | AF_CONTROL;
+
+// Code page 437 bytes of the umlaut; spelt as numbers so no charset setting can change them.
+constexpr USHORT kSmallUUmlaut = 0x81;
+constexpr USHORT kCapitalUUmlaut = 0x9A;
+
+const AccelEntry kEntries[] = {
+    {kCtrl, 'p', kCmdSelectPartition},
+    {kCtrl, 'P', kCmdSelectPartition},
+    {kCtrlShift, 'p', kCmdSelectPartition},
+    {kCtrlShift, 'P', kCmdSelectPartition},
+    {kCtrl, 's', kCmdSelectSectors},
+    {kCtrl, 'S', kCmdSelectSectors},
+    {kCtrlShift, 's', kCmdSelectSectors},
+    {kCtrlShift, 'S', kCmdSelectSectors},
+    {kCtrl, 'u', kCmdConvertSector},
+    {kCtrl, 'U', kCmdConvertSector},
+    {kCtrlShift, 'u', kCmdConvertSector},
+    {kCtrlShift, 'U', kCmdConvertSector},
+    {kCtrl, kSmallUUmlaut, kCmdAbout},
+    {kCtrl, kCapitalUUmlaut, kCmdAbout},
+    {kCtrlShift, kSmallUUmlaut, kCmdAbout},
+    {kCtrlShift, kCapitalUUmlaut, kCmdAbout},
+    {AF_VIRTUALKEY, VK_F2, kCmdViewHex},
+    {AF_VIRTUALKEY, VK_F3, kCmdViewPartitionTable},
+    {AF_VIRTUALKEY, VK_F4, kCmdViewBootSector},
+};
+
+static_assert(sizeof kEntries / sizeof kEntries[0] == 19);
+
+}  // namespace
+
+const AccelTable mainAccelerators = {kMainResourceId, kResourceCodePage, kEntries,
+                                     sizeof kEntries / sizeof kEntries[0]};

@@ -1,0 +1,23 @@
+// The menu bar (id 1). Texts are code page 437; "\t" separates the shortcut text.
+#include "resource_parts.h"
+#include "resources.h"
+
+namespace {
+
+const MenuItemTemplate kItems[] = {
+    {0, MIS_SUBMENU | MIS_TEXT, kMenuPartition, "~Partition"},
+    {1, MIS_TEXT, kCmdSelectPartition, "~Partition auswählen\tCtrl+P"},
+    {1, MIS_TEXT, kCmdSelectSectors, "~Sektor(en) auswählen\tCtrl+S"},
+    {1, MIS_TEXT, kCmdConvertSector, "Sektorformat ~umrechnen\tCtrl+U"},
+    {0, MIS_SUBMENU | MIS_TEXT, kMenuInterpretation, "~Interpretation"},
+    {1, MIS_TEXT, kCmdViewHex, "Darstellung in Hex\tF2"},
+    {1, MIS_TEXT, kCmdViewPartitionTable, "Darstellung als MBR\tF3"},
+    {1, MIS_TEXT, kCmdViewBootSector, "Darstellung als Boot Sektor\tF4"},
+    {0, MIS_SUBMENU | MIS_TEXT, kMenuHelp, "~Hilfe"},
+    {1, MIS_TEXT, kCmdAbout, "~Über..."},
+};
+
+}  // namespace
+
+const MenuTemplate mainMenu = {kMainResourceId, kResourceCodePage, kItems,
+                               sizeof kItems / sizeof kItems[0]};

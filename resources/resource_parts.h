@@ -1,0 +1,14 @@
+// The pieces of the resource table, one file each; assembled in program_resources.cpp.
+#ifndef TARVIN_RESOURCE_PARTS_H
+#define TARVIN_RESOURCE_PARTS_H
+
+#include "../platform/pm/pmresources.h"
+
+extern const MenuTemplate mainMenu;
+extern const AccelTable mainAccelerators;
+extern const DialogTemplate partitionDialogTemplate;
+extern const DialogTemplate sectorDialogTemplate;
+extern const DialogTemplate conversionDialogTemplate;
+extern const IconTemplate mainIcon;
+
+#endif

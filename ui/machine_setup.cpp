@@ -1,0 +1,125 @@
+#include "machine_setup.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstring>
+
+#include "../platform/dos/machine.h"
+
+namespace {
+
+const char *ErrorCodeMeaning(unsigned code)
+{
+    switch (code) {
+    case ERROR_ACCESS_DENIED: return "permission denied";
+    case ERROR_NOT_ENOUGH_MEMORY: return "out of memory";
+    case ERROR_INVALID_DRIVE: return "neither a partitioned disk nor a FAT volume";
+    case ERROR_WRITE_PROTECT: return "write-protected";
+    case ERROR_NOT_READY: return "no medium";
+    case ERROR_READ_FAULT: return "read error";
+    case ERROR_SHARING_VIOLATION: return "in use";
+    case ERROR_INVALID_PARAMETER: return "not usable as a disk";
+    default: return "cannot be used";
+    }
+}
+
+constexpr size_t kColumns = 10;
+using Row = std::array<std::string, kColumns>;
+
+std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char *format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+std::string SizeText(uint64_t sectors)
+{
+    const double bytes = static_cast<double>(sectors) * 512.0;
+    if (bytes >= 1024.0 * 1024 * 1024)
+        return Format("%.1f GiB", bytes / (1024.0 * 1024 * 1024));
+    if (bytes >= 1024.0 * 1024)
+        return Format("%.1f MiB", bytes / (1024.0 * 1024));
+    return Format("%.1f KiB", bytes / 1024.0);
+}
+
+Row DeviceRow(const MachineDevice &device)
+{
+    std::string source = device.source ? device.source : "";
+    if (device.readOnly)
+        source += " (read-only)";
+    return Row{
+        Format("%c:", device.name),
+        device.isPhysicalDisk ? "disk" : "drive",
+        device.disk ? Format("%u", device.disk) : "-",
+        device.partitionType ? Format("%02X", device.partitionType) : "-",
+        Format("%" PRIu64, device.startSector),
+        Format("%" PRIu64, device.sectorCount),
+        SizeText(device.sectorCount),
+        Format("%u/%u/%u", device.cylinders, device.heads, device.sectorsPerTrack),
+        device.isPhysicalDisk ? "-" : Format("%u", device.hiddenSectors),
+        source,
+    };
+}
+
+}  // namespace
+
+std::string AttachFailureReason(const std::string &path, unsigned code)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return std::strerror(errno);
+    return ErrorCodeMeaning(code);
+}
+
+int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE *err)
+{
+    if (paths.empty()) {
+        const uint32_t code = MachineAttachDemoDisks();
+        if (code != 0) {
+            std::fprintf(err, "tarvin: cannot set up the demo machine (error %u)\n", code);
+            return 0;
+        }
+        return 1;
+    }
+    const uint32_t flags = readOnly ? MACHINE_READ_ONLY : 0;
+    for (const std::string &path : paths) {
+        const uint32_t code = MachineAttachDisk(path.c_str(), flags);
+        if (code != 0) {
+            std::fprintf(err, "tarvin: %s: cannot attach (error %u: %s)\n", path.c_str(), code,
+                         AttachFailureReason(path, code).c_str());
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void PrintDeviceList(std::FILE *out)
+{
+    std::vector<Row> rows = {
+        Row{"DEVICE", "KIND", "DISK", "TYPE", "START", "SECTORS", "SIZE", "C/H/S", "HIDDEN", "SOURCE"}};
+    const uint32_t count = MachineDeviceCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        MachineDevice device = {};
+        if (MachineQueryDevice(i, &device) == 0)
+            rows.push_back(DeviceRow(device));
+    }
+    std::array<size_t, kColumns> widths = {};
+    for (const Row &row : rows)
+        for (size_t c = 0; c < kColumns; ++c)
+            widths[c] = std::max(widths[c], row[c].size());
+    for (const Row &row : rows) {
+        for (size_t c = 0; c + 1 < kColumns; ++c)
+            std::fprintf(out, "%-*s  ", static_cast<int>(widths[c]), row[c].c_str());
+        std::fprintf(out, "%s\n", row[kColumns - 1].c_str());
+    }
+}

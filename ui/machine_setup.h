@@ -1,0 +1,20 @@
+// Attaching the disks named on the command line, and listing what they make.
+#ifndef TARVIN_MACHINE_SETUP_H
+#define TARVIN_MACHINE_SETUP_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Attaches each path in order (read-only if asked), or the demo machine when there is
+// none. 1 on success; 0 after a one-line message on `err` naming the path and reason.
+int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE *err);
+
+// Why an attach may have failed, for the message: the file system's word when the path
+// cannot be reached, else what the error code means.
+std::string AttachFailureReason(const std::string &path, unsigned code);
+
+// An aligned table of the machine's drives and disks.
+void PrintDeviceList(std::FILE *out);
+
+#endif

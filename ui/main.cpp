@@ -1,0 +1,56 @@
+// tarvin: the program's entry. Sets up the machine from the command line, then runs
+// the main window until it is closed.
+#include <cstdio>
+
+#include "../core/session.h"
+#include "command_line.h"
+#include "machine_setup.h"
+#include "program.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int RunProgram()
+{
+    if (!SetUpSessionState()) {
+        std::fputs("tarvin: cannot allocate the sector buffer\n", stderr);
+        return kExitFailure;
+    }
+    StartWindowSystem();
+    CreateMainWindow();
+    RunMessageLoop();
+    StopWindowSystem();
+    ReleaseSessionState();
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const CommandLine line = ParseCommandLine(argc, argv);
+    switch (line.action) {
+    case CommandAction::Help:
+        PrintUsage(stdout);
+        return kExitOk;
+    case CommandAction::Version:
+        PrintVersion(stdout);
+        return kExitOk;
+    case CommandAction::Invalid:
+        std::fprintf(stderr, "tarvin: %s\nTry 'tarvin --help' for more information.\n", line.error.c_str());
+        return kExitUsage;
+    case CommandAction::List:
+    case CommandAction::Run:
+        break;
+    }
+    if (!AttachDisks(line.disks, line.readOnly, stderr))
+        return kExitUsage;
+    if (line.action == CommandAction::List) {
+        PrintDeviceList(stdout);
+        return kExitOk;
+    }
+    return RunProgram();
+}

@@ -1,0 +1,188 @@
+#include "main_window.h"
+
+#include "../core/messages.h"
+#include "../core/sector_run.h"
+#include "../core/session.h"
+#include "../core/views.h"
+#include "../resources/resources.h"
+#include "conversion_dialog.h"
+#include "partition_dialog.h"
+#include "program.h"
+#include "sector_dialog.h"
+
+namespace {
+
+// The client's children, created once with the client and kept for the whole run.
+HWND editControl;
+HWND readButton;
+HWND saveButton;
+HWND partitionView;
+HWND bootView;
+
+constexpr char kViewFont[] = "10.System Monospaced";
+
+HWND CreateChild(HWND client, PCSZ className, PCSZ text, ULONG style, LONG x, LONG y,
+                 LONG cx, LONG cy, ULONG id)
+{
+    return WinCreateWindow(client, className, text, style, x, y, cx, cy, client, HWND_TOP, id,
+                           nullptr, nullptr);
+}
+
+void CreateChildren(HWND client)
+{
+    editControl = CreateChild(client, WC_MLE, "", MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL,
+                              0, 0, 0, 0, kIdEditControl);
+    readButton = CreateChild(client, WC_BUTTON, "Sektor(en) neu ~einlesen", BS_PUSHBUTTON,
+                             10, 10, 170, 30, kCmdReadRun);
+    saveButton = CreateChild(client, WC_BUTTON, "Sektor(en) ~abspeichern", BS_PUSHBUTTON,
+                             200, 10, 180, 30, kCmdSaveRun);
+    WinRegisterClass(anchorBlock, kOverlayClass, OverlayWindowProc,
+                     CS_CLIPCHILDREN | CS_SIZEREDRAW, 0);
+    partitionView = CreateChild(client, kOverlayClass, "", 0, 0, 0, 0, 0, kIdPartitionView);
+    bootView = CreateChild(client, kOverlayClass, "", 0, 0, 0, 0, 0, kIdBootView);
+    SetViewFonts(client);
+    ReadSectorRun(client, sessionState.currentDrive, sessionState.startSector,
+                  sessionState.sectorCount, sessionState.accessMethod);
+}
+
+void LayOut(LONG cx, LONG cy)
+{
+    // A client lower than the button strip leaves no room for the edit control; a
+    // negative height would be no size at all.
+    const LONG editHeight = cy > kButtonStripHeight ? cy - kButtonStripHeight : 0;
+    WinSetWindowPos(editControl, NULLHANDLE, 0, kButtonStripHeight, cx, editHeight,
+                    SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(partitionView, NULLHANDLE, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(bootView, NULLHANDLE, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE);
+    ShowView(sessionState.viewMode);
+}
+
+void Paint(HWND window)
+{
+    RECTL update;
+    const HPS hps = WinBeginPaint(window, NULLHANDLE, &update);
+    WinFillRect(hps, &update, SYSCLR_WINDOW);
+    WinEndPaint(hps);
+}
+
+void OpenDialog(ULONG dialogId, PFNWP procedure)
+{
+    WinDlgBox(HWND_DESKTOP, hwndFrame, procedure, NULLHANDLE, dialogId, nullptr);
+}
+
+void ReadRunAgain(HWND window)
+{
+    ReadSectorRun(window, sessionState.currentDrive, sessionState.startSector,
+                  sessionState.sectorCount, sessionState.accessMethod);
+    sessionState.viewMode = kViewHex;
+    ShowView(kViewHex);
+    WinSetFocus(HWND_DESKTOP, editControl);
+}
+
+void SaveRun(HWND window)
+{
+    if (SaveSectorRun(window, sessionState.currentDrive, sessionState.startSector,
+                      sessionState.sectorCount, sessionState.accessMethod) == 1)
+        DosBeep(2000, 100);
+}
+
+}  // namespace
+
+MRESULT ClientWindowProc(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CREATE:
+        CreateChildren(window);
+        return 0;
+    case WM_SIZE:
+        LayOut(SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+        return 0;
+    case WM_PAINT:
+        Paint(window);
+        return 0;
+    case WM_ERASEBACKGROUND:
+        return MRFROMLONG(TRUE);
+    case WM_INITMENU:
+        return 0;
+    case WM_COMMAND:
+        HandleCommand(window, msg, mp1, mp2);
+        return 0;
+    default:
+        return WinDefWindowProc(window, msg, mp1, mp2);
+    }
+}
+
+MRESULT HandleCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    const ULONG command = SHORT1FROMMP(mp1);
+    switch (command) {
+    case kCmdSelectPartition:
+        OpenDialog(kDlgPartition, PartitionDlgProc);
+        break;
+    case kCmdSelectSectors:
+        OpenDialog(kDlgSector, SectorDlgProc);
+        break;
+    case kCmdConvertSector:
+        OpenDialog(kDlgConversion, ConversionDlgProc);
+        break;
+    case kCmdViewHex:
+    case kCmdViewPartitionTable:
+    case kCmdViewBootSector:
+        sessionState.viewMode = static_cast<int32_t>(command);
+        ShowView(sessionState.viewMode);
+        break;
+    case kCmdAbout:
+        ShowMessage(MsgAbout, MsgStyleNotice);
+        break;
+    case kCmdReadRun:
+        ReadRunAgain(window);
+        break;
+    case kCmdSaveRun:
+        SaveRun(window);
+        break;
+    default:
+        return WinDefWindowProc(window, msg, mp1, mp2);
+    }
+    return 0;
+}
+
+int ShowView(int32_t view)
+{
+    switch (view) {
+    case kViewHex:
+        WinShowWindow(partitionView, FALSE);
+        WinShowWindow(bootView, FALSE);
+        WinShowWindow(editControl, TRUE);
+        WinShowWindow(saveButton, TRUE);
+        WinShowWindow(readButton, TRUE);
+        WinSetFocus(HWND_DESKTOP, editControl);
+        break;
+    case kViewPartitionTable:
+        WinShowWindow(editControl, FALSE);
+        WinShowWindow(bootView, FALSE);
+        WinShowWindow(saveButton, FALSE);
+        WinShowWindow(readButton, FALSE);
+        WinShowWindow(partitionView, TRUE);
+        WinSetFocus(HWND_DESKTOP, partitionView);
+        break;
+    case kViewBootSector:
+        WinShowWindow(editControl, FALSE);
+        WinShowWindow(saveButton, FALSE);
+        WinShowWindow(readButton, FALSE);
+        WinShowWindow(partitionView, FALSE);
+        WinShowWindow(bootView, TRUE);
+        WinSetFocus(HWND_DESKTOP, bootView);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int SetViewFonts(HWND client)
+{
+    for (ULONG id : {kIdEditControl, kIdPartitionView, kIdBootView})
+        WinSetPresParam(WinWindowFromID(client, id), PP_FONTNAMESIZE, sizeof kViewFont,
+                        const_cast<char *>(kViewFont));
+    return 1;
+}

@@ -1,0 +1,86 @@
+#include "sector_dialog.h"
+
+#include "../core/messages.h"
+#include "../core/session.h"
+#include "../resources/resources.h"
+#include "number_field.h"
+
+namespace {
+
+void ShowSelection(HWND dialog)
+{
+    WriteNumberField(dialog, kIdSectorStart, sessionState.startSector);
+    WriteNumberField(dialog, kIdSectorCount, sessionState.sectorCount);
+    switch (sessionState.accessMethod) {
+    case kMethodTrackPhysical:
+        WinEnableWindow(WinWindowFromID(dialog, kIdSectorReadWrite), FALSE);
+        WinEnableWindow(WinWindowFromID(dialog, kIdSectorIoctl), FALSE);
+        break;
+    case kMethodTrackLogical:
+        WinSendDlgItemMsg(dialog, kIdSectorIoctl, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+        break;
+    case kMethodBytesLogical:
+        WinSendDlgItemMsg(dialog, kIdSectorReadWrite, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+        break;
+    default:
+        break;
+    }
+}
+
+// Stores start and count only when both are valid; the dialog stays open otherwise.
+void AcceptSelection(HWND dialog)
+{
+    uint32_t start = 0;
+    uint32_t count = 0;
+    const int haveStart = ReadNumberField(dialog, kIdSectorStart, &start);
+    const int haveCount = ReadNumberField(dialog, kIdSectorCount, &count);
+    if (!haveStart || !haveCount) {
+        ShowMessage(MsgFieldFormat, MsgStyleNotice);
+        return;
+    }
+    if (count == 0 || count > kMaxRunSectors) {
+        ShowMessage(MsgSectorCount, MsgStyleNotice);
+        return;
+    }
+    sessionState.startSector = start;
+    sessionState.sectorCount = count;
+    WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(kCmdReadRun), MPVOID);
+    WinDismissDlg(dialog, 1);
+}
+
+}  // namespace
+
+MRESULT SectorDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_INITDLG:
+        ShowSelection(dialog);
+        return 0;
+    case WM_COMMAND:
+        switch (SHORT1FROMMP(mp1)) {
+        case kIdSectorOk:
+            AcceptSelection(dialog);
+            break;
+        case kIdSectorCancel:
+            WinDismissDlg(dialog, 1);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_CONTROL:
+        switch (SHORT1FROMMP(mp1)) {
+        case kIdSectorIoctl:
+            sessionState.accessMethod = kMethodTrackLogical;
+            break;
+        case kIdSectorReadWrite:
+            sessionState.accessMethod = kMethodBytesLogical;
+            break;
+        default:
+            break;
+        }
+        return 0;
+    default:
+        return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
+}
