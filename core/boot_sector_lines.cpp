@@ -1,0 +1,69 @@
+// The lines of the boot sector view, from the 512 sector bytes alone. Only the 16-bit
+// fields of the old BPB are read: no 32-bit sector counts.
+#include <cstdio>
+#include <cstring>
+
+#include "sector_fields.h"
+#include "views.h"
+
+namespace {
+
+constexpr int kFirstFieldDepth = 70;
+constexpr int kFieldStep = 15;
+
+struct NumericField {
+    const char *format;  // one unsigned conversion
+    int offset;
+    int width;           // bytes: 1 or 2
+};
+
+// Lines 2 to 12; every colon stands in character 50.
+constexpr NumericField kNumericFields[] = {
+    {"                                 Bytes pro Sektor:  %u", 11, 2},
+    {"                             Sektoren pro Cluster:  %u", 13, 1},
+    {"                             reservierte Sektoren:  %u", 14, 2},
+    {"                                     Anzahl FAT's:  %u", 16, 1},
+    {"     maximale Anzahl Einträge im Hauptverzeichnis:  %u", 17, 2},
+    {"                     Anzahl Sektoren in Partition:  %u", 19, 2},
+    {"                                 Media Descriptor:  %02X (Hex)", 21, 1},
+    {"                                 Sektoren pro FAT:  %u", 22, 2},
+    {"                                Sektoren pro Spur:  %u", 24, 2},
+    {"                                     Anzahl Köpfe:  %u", 26, 2},
+    {"                              versteckte Sektoren:  %u", 28, 2},
+};
+
+std::string FormatOemNameLine(const unsigned char *sector)
+{
+    char name[9] = {};
+    std::memcpy(name, sector + 3, 8);
+    char line[80];
+    std::snprintf(line, sizeof line, "                                Betriebssystem ID:  %8.8s", name);
+    return line;
+}
+
+std::string FormatNumericLine(const unsigned char *sector, const NumericField &field)
+{
+    const unsigned value = field.width == 1 ? sector[field.offset] : ReadLe16(sector + field.offset);
+    char line[80];
+    std::snprintf(line, sizeof line, field.format, value);
+    return line;
+}
+
+}  // namespace
+
+std::vector<ViewLine> ComposeBootSectorLines(const unsigned char *sector)
+{
+    std::vector<ViewLine> lines;
+    lines.push_back({"Bootsektor der logischen Partition:", 150, 40, true});
+    lines.push_back({FormatOemNameLine(sector), 0, kFirstFieldDepth, false});
+    int depth = kFirstFieldDepth;
+    for (const NumericField &field : kNumericFields) {
+        depth += kFieldStep;
+        lines.push_back({FormatNumericLine(sector, field), 0, depth, false});
+    }
+    char signature[48];
+    std::snprintf(signature, sizeof signature, " Bootsektorkennung (55AA Hex) %sgültig!",
+                  HasBootSignature(sector) ? "" : "un");
+    lines.push_back({signature, 0, 275, false});
+    return lines;
+}

@@ -1,0 +1,51 @@
+#include "messages.h"
+
+#include <cstdio>
+
+#include "../platform/pm/pmwin.h"
+#include "session.h"
+
+const char *const messageTable[kMessageCount] = {
+    "Anzahl Sektoren muß zwischen 1 und 16 liegen!",
+    "DOS-Fehler %u beim Lesen von Sektoren!",
+    "Wollen Sie wirklich abspeichern?",
+    "Abzuspeichernde Daten sind inkonsistent! Bitte Eingabefeld korrigieren!",
+    "DOS-Fehler %u beim Schreiben von Sektoren!",
+    "Format der Eingabefelder inkorrekt!",
+    "DOS_Fehler %u bei Sektorumrechnung!",
+    "Tarvin\n"
+    "\n"
+    "Disk-Editor für Festplatten und Disketten\n"
+    "\n"
+    "Herausgegeben von den Tarvin-Entwicklern",
+};
+
+namespace {
+
+// Bit 16 chooses buttons and icon over bit 0, but the title follows bit 0 alone.
+ULONG BoxStyle(uint32_t style)
+{
+    ULONG buttonsAndIcon = MB_OK | MB_INFORMATION;
+    if (style & MsgStyleConfirm)
+        buttonsAndIcon = MB_OKCANCEL | MB_QUERY;
+    else if (style & MsgStyleError)
+        buttonsAndIcon = MB_OK | MB_WARNING;
+    return buttonsAndIcon | MB_MOVEABLE | MB_APPLMODAL | MB_DEFBUTTON1;
+}
+
+PCSZ BoxTitle(uint32_t style)
+{
+    return (style & MsgStyleError) ? nullptr : "";
+}
+
+}  // namespace
+
+uint16_t ShowMessage(uint32_t index, uint32_t style, uint32_t argument)
+{
+    if (index >= kMessageCount)
+        return 0;
+    char text[100];
+    std::snprintf(text, sizeof text, messageTable[index], argument);
+    const ULONG pressed = WinMessageBox(HWND_DESKTOP, hwndFrame, text, BoxTitle(style), 0, BoxStyle(style));
+    return static_cast<uint16_t>(pressed);
+}

@@ -1,0 +1,43 @@
+// Hands the composed view lines to the window system: one text per line, placed by its
+// left edge and its depth below the window's top edge. Before the session is set up
+// there is no sector buffer, and nothing is drawn.
+#include "session.h"
+#include "views.h"
+
+namespace {
+
+void DrawViewLines(HWND window, HPS hps, const std::vector<ViewLine> &lines)
+{
+    RECTL windowRect;
+    WinQueryWindowRect(window, &windowRect);
+    for (const ViewLine &line : lines) {
+        RECTL rect = {line.x, windowRect.yTop - line.depth, windowRect.xRight, windowRect.yTop};
+        const ULONG flags = DT_LEFT | DT_BOTTOM | DT_TEXTATTRS | (line.underlined ? DT_UNDERSCORE : 0u);
+        WinDrawText(hps, -1, line.text.c_str(), &rect, 0, 0, flags);
+    }
+}
+
+}  // namespace
+
+BOOL DrawPartitionTable(HWND window, HPS hps)
+{
+    if (sessionState.sectorBuffer != nullptr)
+        DrawViewLines(window, hps, ComposePartitionTableLines(sessionState.sectorBuffer));
+    return TRUE;
+}
+
+BOOL DrawBootSector(HWND window, HPS hps)
+{
+    if (sessionState.sectorBuffer != nullptr)
+        DrawViewLines(window, hps, ComposeBootSectorLines(sessionState.sectorBuffer));
+    return TRUE;
+}
+
+BOOL DrawInterpretation(HWND window, HPS hps, int32_t viewMode)
+{
+    if (viewMode == kViewPartitionTable)
+        DrawPartitionTable(window, hps);
+    else if (viewMode == kViewBootSector)
+        DrawBootSector(window, hps);
+    return TRUE;
+}
