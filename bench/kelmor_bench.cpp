@@ -1,0 +1,144 @@
+// Reading a 16-sector run of drive C: through each access method of Kelmor, against a
+// plain pread of the same 8 KiB from the image file, all in the page cache and measured
+// in the same run. Each method's line carries "ratio_to_pread": its time per run over
+// pread's. Every call of the library opens, queries and closes the device, so the ratio
+// is the price of that per-call work on top of the transfer.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "disk_images.h"
+#include "kelmor.h"
+#include "machine.h"
+
+namespace {
+
+constexpr uint32_t kSectorSize = 512;
+constexpr uint32_t kRunSectors = 16;
+constexpr uint32_t kRunBytes = kRunSectors * kSectorSize;
+constexpr uint32_t kHiddenSectors = 63;  // drive C: of the standard disk
+constexpr uint32_t kStartRba = 1000;     // crosses a track boundary at 1008
+
+// The standard test disk, attached to the machine and read once so it is cached.
+struct CachedDisk {
+    CachedDisk()
+    {
+        testimg::MakeStandardDisk(image);
+        if (MachineAttachDisk(image.c_str(), 0) != 0) {
+            std::fprintf(stderr, "cannot attach %s\n", image.c_str());
+            std::exit(1);
+        }
+        fd = open(image.c_str(), O_RDONLY);
+        std::vector<unsigned char> warm(kRunBytes);
+        if (fd < 0 || pread(fd, warm.data(), kRunBytes, off_t{kHiddenSectors + kStartRba} * kSectorSize) !=
+                          static_cast<ssize_t>(kRunBytes)) {
+            std::fprintf(stderr, "cannot read %s\n", image.c_str());
+            std::exit(1);
+        }
+    }
+    ~CachedDisk()
+    {
+        close(fd);
+        MachineReset();
+    }
+    testimg::TempDir dir;
+    std::string image = dir.file("disk.img");
+    int fd = -1;
+};
+
+CachedDisk &Disk()
+{
+    static CachedDisk disk;
+    return disk;
+}
+
+template <typename Read>
+void ReadRuns(benchmark::State &state, Read read)
+{
+    std::vector<unsigned char> buffer(kRunBytes);
+    for (auto _ : state) {
+        if (!read(buffer.data())) {
+            state.SkipWithError("read failed");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRunBytes);
+}
+
+void BM_Pread(benchmark::State &state)
+{
+    const int fd = Disk().fd;
+    ReadRuns(state, [fd](unsigned char *buffer) {
+        return pread(fd, buffer, kRunBytes, off_t{kHiddenSectors + kStartRba} * kSectorSize) ==
+               static_cast<ssize_t>(kRunBytes);
+    });
+}
+
+void BM_Log1ReadSectors(benchmark::State &state)
+{
+    Disk();
+    ReadRuns(state, [](unsigned char *buffer) { return LOG1_ReadSectors('C', kStartRba, kRunSectors, buffer, 0) == 0; });
+}
+
+void BM_Log2ReadBytes(benchmark::State &state)
+{
+    Disk();
+    ReadRuns(state, [](unsigned char *buffer) {
+        return LOG2_ReadBytes('C', kStartRba * kSectorSize, kRunBytes, buffer) == 0;
+    });
+}
+
+void BM_AbsReadSectors(benchmark::State &state)
+{
+    Disk();
+    ReadRuns(state, [](unsigned char *buffer) {
+        return ABS_ReadSectors('1', kHiddenSectors + kStartRba, kRunSectors, buffer, 0) == 0;
+    });
+}
+
+// The baseline is registered first, so it is reported before the methods.
+BENCHMARK(BM_Pread);
+BENCHMARK(BM_Log1ReadSectors);
+BENCHMARK(BM_Log2ReadBytes);
+BENCHMARK(BM_AbsReadSectors);
+
+// Adds each method's ratio to the baseline measured in the same run.
+class RatioToPreadReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        std::vector<Run> withRatios = runs;
+        for (Run &run : withRatios) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_name.function_name == "BM_Pread")
+                preadTime_ = run.GetAdjustedRealTime();
+            else if (preadTime_ > 0)
+                run.counters["ratio_to_pread"] = benchmark::Counter(run.GetAdjustedRealTime() / preadTime_);
+        }
+        ConsoleReporter::ReportRuns(withRatios);
+    }
+
+private:
+    double preadTime_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioToPreadReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,111 @@
+#include "system_commands.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kelmortest {
+
+namespace {
+
+// Runs a shell command; its exit status, with what it printed to stdout.
+int RunCommand(const std::string &command, std::string *output)
+{
+    FILE *pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char chunk[256];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        output->append(chunk, got);
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const std::string &path)
+{
+    return "'" + path + "'";
+}
+
+bool IsBlockDevice(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
+}
+
+}  // namespace
+
+std::unique_ptr<LoopDevice> LoopDevice::Attach(const std::string &image, std::string *whyNot)
+{
+    if (geteuid() != 0) {
+        *whyNot = "loop devices need root";
+        return nullptr;
+    }
+    std::string output;
+    if (RunCommand("losetup --find --show --partscan " + Quoted(image), &output) != 0) {
+        *whyNot = "losetup could not attach a loop device";
+        return nullptr;
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+        output.pop_back();
+    if (!IsBlockDevice(output)) {
+        *whyNot = "losetup gave no usable device";
+        return nullptr;
+    }
+    return std::unique_ptr<LoopDevice>(new LoopDevice(output));
+}
+
+LoopDevice::~LoopDevice()
+{
+    std::string ignored;
+    RunCommand("losetup --detach " + Quoted(path_), &ignored);
+}
+
+// The kernel creates partition nodes a moment after the scan; where its scan found
+// nothing (seen in containers), partx asks again.
+std::string LoopDevice::PartitionPath(int n) const
+{
+    const std::string partition = path_ + "p" + std::to_string(n);
+    auto appears = [&partition] {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            if (IsBlockDevice(partition))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        return false;
+    };
+    if (appears())
+        return partition;
+    std::string ignored;
+    RunCommand("partx --add " + Quoted(path_), &ignored);
+    return appears() ? partition : std::string();
+}
+
+std::unique_ptr<Mount> Mount::ReadOnlyVfat(const std::string &device, const std::string &folder,
+                                           std::string *whyNot)
+{
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        *whyNot = "no mount point: " + std::string(strerror(errno));
+        return nullptr;
+    }
+    if (mount(device.c_str(), folder.c_str(), "vfat", MS_RDONLY, nullptr) != 0) {
+        *whyNot = "mount refused: " + std::string(strerror(errno));
+        return nullptr;
+    }
+    return std::unique_ptr<Mount>(new Mount(folder));
+}
+
+Mount::~Mount()
+{
+    // A busy file system is let go lazily rather than left mounted.
+    if (umount2(folder_.c_str(), 0) != 0)
+        umount2(folder_.c_str(), MNT_DETACH);
+}
+
+}  // namespace kelmortest

@@ -1,0 +1,45 @@
+// Loop devices and mounts for the tests that need a real block device. Each helper
+// undoes its work when it goes, so a failing test leaves nothing attached or mounted.
+#ifndef KELMOR_TEST_SYSTEM_COMMANDS_H
+#define KELMOR_TEST_SYSTEM_COMMANDS_H
+
+#include <memory>
+#include <string>
+
+namespace kelmortest {
+
+class LoopDevice {
+public:
+    // The image on a free loop device with its partitions scanned; null, with the reason,
+    // where the machine does not allow it (not root, no losetup, no loop devices).
+    static std::unique_ptr<LoopDevice> Attach(const std::string &image, std::string *whyNot);
+    ~LoopDevice();
+    LoopDevice(const LoopDevice &) = delete;
+    LoopDevice &operator=(const LoopDevice &) = delete;
+
+    const std::string &path() const { return path_; }
+    // The device node of partition n; empty when it does not show up.
+    std::string PartitionPath(int n) const;
+
+private:
+    explicit LoopDevice(std::string path) : path_(std::move(path)) {}
+    std::string path_;
+};
+
+class Mount {
+public:
+    // A read-only vfat mount; null, with the reason, when the kernel refuses it.
+    static std::unique_ptr<Mount> ReadOnlyVfat(const std::string &device, const std::string &folder,
+                                               std::string *whyNot);
+    ~Mount();
+    Mount(const Mount &) = delete;
+    Mount &operator=(const Mount &) = delete;
+
+private:
+    explicit Mount(std::string folder) : folder_(std::move(folder)) {}
+    std::string folder_;
+};
+
+}  // namespace kelmortest
+
+#endif
