@@ -16,17 +16,22 @@ extern "C" {
 
 /* Error codes (the numbers the user sees in messages). */
 #define NO_ERROR                 0
+#define ERROR_INVALID_FUNCTION   1
+#define ERROR_FILE_NOT_FOUND     2
 #define ERROR_ACCESS_DENIED      5
+#define ERROR_INVALID_HANDLE     6
 #define ERROR_NOT_ENOUGH_MEMORY  8
 #define ERROR_INVALID_DRIVE      15
 #define ERROR_WRITE_PROTECT      19
 #define ERROR_NOT_READY          21
+#define ERROR_NOT_DOS_DISK       26
 #define ERROR_SECTOR_NOT_FOUND   27
 #define ERROR_WRITE_FAULT        29
 #define ERROR_READ_FAULT         30
 #define ERROR_SHARING_VIOLATION  32
 #define ERROR_INVALID_PARAMETER  87
 #define ERROR_DRIVE_LOCKED       108
+#define ERROR_INVALID_CATEGORY   117
 #define ERROR_NEGATIVE_SEEK      131
 
 /* DosOpen: open flags. */

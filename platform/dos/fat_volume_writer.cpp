@@ -138,6 +138,19 @@ void FillBootSector(unsigned char *sector, const FatVolumeSpec &spec, const Layo
 
 }  // namespace
 
+FatVolumeSpec Floppy144Spec(const std::string &label)
+{
+    FatVolumeSpec spec;
+    spec.sectors = 2880;
+    spec.heads = 2;
+    spec.sectorsPerTrack = 18;
+    spec.media = 0xF0;
+    spec.driveNumber = 0x00;
+    spec.rootEntries = 224;
+    spec.label = label;
+    return spec;
+}
+
 bool IsFormattableFatType(uint8_t type)
 {
     return type == 0x01 || type == 0x04 || type == 0x06 || type == 0x0E;

@@ -27,6 +27,9 @@ struct FatVolumeSpec {
     std::vector<FatFile> files;
 };
 
+// A 1.44 MB floppy: 2,880 sectors, 2 heads, 18 sectors per track, media F0, 224 root entries.
+FatVolumeSpec Floppy144Spec(const std::string &label);
+
 // Partition types this formatter fills (FAT12/FAT16 in their CHS and LBA forms).
 bool IsFormattableFatType(uint8_t partitionType);
 

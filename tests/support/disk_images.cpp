@@ -108,19 +108,11 @@ std::vector<PlacedVolume> MakeStandardDisk(const std::string &path)
 
 void MakeFloppyImage(const std::string &path, const std::string &label)
 {
-    constexpr uint32_t kSectors = 2880;
-    Fd fd(path, O_RDWR | O_CREAT | O_TRUNC);
-    if (::ftruncate(fd.get(), off_t(kSectors) * dos::kSectorSize) != 0)
-        Fail("ftruncate " + path, errno);
-    dos::FatVolumeSpec fat;
-    fat.sectors = kSectors;
-    fat.heads = 2;
-    fat.sectorsPerTrack = 18;
-    fat.media = 0xF0;
-    fat.driveNumber = 0x00;
-    fat.rootEntries = 224;
-    fat.label = label;
+    dos::FatVolumeSpec fat = dos::Floppy144Spec(label);
     fat.serial = 0x14400000u;
+    Fd fd(path, O_RDWR | O_CREAT | O_TRUNC);
+    if (::ftruncate(fd.get(), off_t(fat.sectors) * dos::kSectorSize) != 0)
+        Fail("ftruncate " + path, errno);
     if (int rc = dos::WriteFatVolume(fd.get(), 0, fat))
         Fail("format floppy " + path, rc);
 }
@@ -136,7 +128,7 @@ std::vector<unsigned char> ReadFileBytes(const std::string &path, uint64_t offse
 
 void WriteFileBytes(const std::string &path, uint64_t offset, const std::vector<unsigned char> &bytes)
 {
-    Fd fd(path, O_RDWR);
+    Fd fd(path, O_RDWR | O_CREAT);
     if (int rc = dos::WriteFully(fd.get(), bytes.data(), bytes.size(), offset))
         Fail("write " + path, rc);
 }

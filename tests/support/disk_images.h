@@ -60,6 +60,7 @@ void MakeFloppyImage(const std::string &path, const std::string &label = "FLOPPY
 
 // Whole-file helpers for checking what reached the image.
 std::vector<unsigned char> ReadFileBytes(const std::string &path, uint64_t offset, uint64_t count);
+// WriteFileBytes creates the file when it is missing.
 void WriteFileBytes(const std::string &path, uint64_t offset, const std::vector<unsigned char> &bytes);
 
 }  // namespace testimg

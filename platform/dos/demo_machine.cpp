@@ -1,0 +1,130 @@
+// The built-in demo machine: two hard disks and a floppy in anonymous memory files,
+// sparse, gone when the program ends. Compiled with code page 437 as execution character
+// set, so the German text file holds the bytes a DOS editor would show.
+#include <cerrno>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "block_device.h"
+#include "doscalls.h"
+#include "error_codes.h"
+#include "fat_volume_writer.h"
+#include "machine.h"
+#include "machine_state.h"
+#include "medium_attach.h"
+#include "partition_table_writer.h"
+
+using namespace dos;
+
+namespace {
+
+const char kReadMe[] =
+    "Willkommen bei Tarvin!\r\n"
+    "\r\n"
+    "Dies ist die eingebaute Demo-Maschine: zwei Festplatten und eine Diskette,\r\n"
+    "angelegt im Arbeitsspeicher. Sie können hier gefahrlos Sektoren lesen,\r\n"
+    "ändern und zurückschreiben. Alle Änderungen gehen beim Beenden verloren.\r\n";
+
+struct DemoVolume {
+    const char *label;
+    bool withReadMe;
+};
+
+FatFile ReadMeFile()
+{
+    return {"LIESMICH.TXT", std::vector<unsigned char>(kReadMe, kReadMe + sizeof kReadMe - 1)};
+}
+
+std::shared_ptr<Medium> NewMedium(const char *name, const char *source, uint64_t sectors, int *error)
+{
+    auto medium = std::make_shared<Medium>();
+    medium->source = source;
+    medium->sectors = sectors;
+    medium->fd = ::memfd_create(name, MFD_CLOEXEC);
+    *error = medium->fd < 0 ? errno : 0;
+    if (*error == 0 && ::ftruncate(medium->fd, off_t(sectors * kSectorSize)) != 0)
+        *error = errno;
+    return medium;
+}
+
+// A hard disk: the planned partitions written and every FAT one formatted.
+std::shared_ptr<Medium> BuildDisk(const char *name, const char *source, uint32_t heads, uint32_t cylinders,
+                                  const std::vector<PartitionRequest> &primaries,
+                                  const std::vector<PartitionRequest> &logicals,
+                                  const std::vector<DemoVolume> &volumes, int *error)
+{
+    DiskPlan plan;
+    if (!PlanDisk(heads, 63, primaries, logicals, &plan)) {
+        *error = EINVAL;
+        return nullptr;
+    }
+    auto medium = NewMedium(name, source, uint64_t(cylinders) * heads * 63, error);
+    if (*error == 0)
+        *error = WritePartitionTables(medium->fd, plan);
+    for (size_t i = 0; *error == 0 && i < plan.partitions.size(); ++i) {
+        const PlannedPartition &part = plan.partitions[i];
+        FatVolumeSpec fat;
+        fat.sectors = part.sectors;
+        fat.hiddenSectors = part.start;
+        fat.heads = uint16_t(heads);
+        fat.sectorsPerTrack = 63;
+        fat.label = volumes[i].label;
+        fat.serial = 0x1995C000u + part.start;
+        if (volumes[i].withReadMe)
+            fat.files.push_back(ReadMeFile());
+        *error = WriteFatVolume(medium->fd, part.start, fat);
+    }
+    return medium;
+}
+
+std::shared_ptr<Medium> BuildFloppy(int *error)
+{
+    FatVolumeSpec fat = Floppy144Spec("DISKETTE");
+    fat.serial = 0x1995F144u;
+    fat.files.push_back(ReadMeFile());
+    auto medium = NewMedium("tarvin-demo-floppy", "Demo-Diskette 1,44 MB", fat.sectors, error);
+    if (*error == 0)
+        *error = WriteFatVolume(medium->fd, 0, fat);
+    return medium;
+}
+
+}  // namespace
+
+extern "C" uint32_t MachineAttachDemoDisks(void)
+{
+    // Disk 1: 260 cylinders of 255 x 63, just under 2 GiB, so every byte of it stays
+    // reachable through a signed 32-bit file position.
+    constexpr uint32_t kHalf = 130 * 255 * 63 - 63;
+    int error = 0;
+    auto disk1 = BuildDisk("tarvin-demo-disk1", "Demo-Festplatte 1", 255, 260, {{0x06, kHalf, true}},
+                           {{0x06, kHalf, false}}, {{"SYSTEM", true}, {"DATEN", false}}, &error);
+    std::shared_ptr<Medium> disk2, floppy;
+    if (error == 0)
+        disk2 = BuildDisk("tarvin-demo-disk2", "Demo-Festplatte 2", 16, 40, {{0x04, 40 * 16 * 63 - 63, true}}, {},
+                          {{"ARCHIV", false}}, &error);
+    if (error == 0)
+        floppy = BuildFloppy(&error);
+    if (error != 0)
+        return ErrnoToCode(error, Transfer::Write);
+
+    MachineState &machine = Machine();
+    std::lock_guard<std::mutex> guard(machine.mutex);
+    // All three or none.
+    const auto media = machine.media;
+    const auto candidates = machine.candidates;
+    const auto drives = machine.drives;
+    const auto disks = machine.disks;
+    APIRET rc = NO_ERROR;
+    for (const auto &medium : {disk1, disk2, floppy}) {
+        if (rc == NO_ERROR)
+            rc = AttachMedium(machine, medium, nullptr, 0);
+    }
+    if (rc != NO_ERROR) {
+        machine.media = media;
+        machine.candidates = candidates;
+        machine.drives = drives;
+        machine.disks = disks;
+    }
+    return rc;
+}

@@ -1,0 +1,161 @@
+// DosDevIOCtl: lock, unlock, device parameters and track transfers, category 8 on a
+// drive handle and category 9 on a disk handle.
+#include <sys/file.h>
+
+#include "device_handles.h"
+#include "device_io.h"
+#include "device_records.h"
+#include "doscalls.h"
+#include "machine_state.h"
+#include "share_locks.h"
+
+using namespace dos;
+
+namespace {
+
+struct Call {
+    Handle &handle;
+    ULONG function;
+    PVOID params;
+    ULONG paramLengthMax;
+    PULONG paramLength;
+    PVOID data;
+    ULONG dataLengthMax;
+    PULONG dataLength;
+};
+
+uint64_t LockOffset(const Handle &h) { return h.device.start * kSectorSize; }
+uint64_t LockLength(const Handle &h) { return h.device.sectors * kSectorSize; }
+
+// The drive's byte range of its medium (a disk's covers all its drives); on block devices
+// also the kernel's exclusive claim and the whole-device BSD lock that keeps udev away.
+APIRET Lock(MachineState &machine, Handle &h)
+{
+    if (machine.refuseNextLock) {
+        machine.refuseNextLock = false;
+        return ERROR_DRIVE_LOCKED;
+    }
+    if (h.locked)
+        return NO_ERROR;
+    // A read-only medium gives read-only descriptions; their shared range lock still
+    // keeps out anybody who locks to write.
+    if (!LockRange(h.fd, !h.device.medium->readOnly, LockOffset(h), LockLength(h)))
+        return ERROR_DRIVE_LOCKED;
+    APIRET rc = NO_ERROR;
+    if (h.device.medium->blockDevice) {
+        rc = ClaimExclusively(h) == NO_ERROR ? NO_ERROR : ERROR_DRIVE_LOCKED;
+        if (rc == NO_ERROR && ::flock(h.fd, LOCK_EX | LOCK_NB) != 0)
+            rc = ERROR_DRIVE_LOCKED;
+    }
+    if (rc != NO_ERROR) {
+        if (!h.claimedByOpen)
+            ReleaseClaim(h);
+        UnlockRange(h.fd, LockOffset(h), LockLength(h));
+        return rc;
+    }
+    h.locked = true;
+    return NO_ERROR;
+}
+
+APIRET Unlock(Handle &h)
+{
+    if (!h.locked)
+        return NO_ERROR;
+    UnlockRange(h.fd, LockOffset(h), LockLength(h));
+    if (h.device.medium->blockDevice)
+        ::flock(h.fd, LOCK_UN);
+    if (!h.claimedByOpen)
+        ReleaseClaim(h);
+    h.locked = false;
+    return NO_ERROR;
+}
+
+APIRET GetParameters(const Call &c, bool disk)
+{
+    const ULONG size = disk ? DEVICE_PARAMETER_BLOCK_SIZE : BIOS_PARAMETER_BLOCK_SIZE;
+    if (!c.data || c.dataLengthMax < size)
+        return ERROR_INVALID_PARAMETER;
+    auto *record = static_cast<unsigned char *>(c.data);
+    if (disk)
+        FillDiskParameters(c.handle.device, record);
+    else
+        FillDriveParameters(c.handle.device, record);
+    if (c.dataLength)
+        *c.dataLength = size;
+    return NO_ERROR;
+}
+
+APIRET TransferTrack(const Call &c, bool write)
+{
+    const Handle &h = c.handle;
+    TrackRequest t;
+    if (APIRET rc = DecodeTrackLayout(static_cast<const unsigned char *>(c.params), c.paramLengthMax, &t))
+        return rc;
+    const uint64_t bytes = uint64_t(t.count) * kSectorSize;
+    if (c.dataLengthMax < bytes || (!c.data && bytes))
+        return ERROR_INVALID_PARAMETER;
+    const Device &d = h.device;
+    if (d.heads == 0 || d.sectorsPerTrack == 0)
+        return ERROR_INVALID_PARAMETER;
+    if (t.head >= d.heads || (t.count && (t.firstSector == 0 || t.firstSector - 1 + t.count > d.sectorsPerTrack)))
+        return ERROR_SECTOR_NOT_FOUND;
+    if (write && !h.canWrite)
+        return h.device.medium->readOnly ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
+    if (!write && !h.canRead)
+        return ERROR_ACCESS_DENIED;
+    const uint64_t rba = (uint64_t(t.cylinder) * d.heads + t.head) * d.sectorsPerTrack + t.firstSector - 1;
+    if (t.count == 0)
+        return NO_ERROR;
+    const APIRET rc = write ? WriteDevice(h, rba * kSectorSize, c.data, bytes)
+                            : ReadDevice(h, rba * kSectorSize, c.data, bytes);
+    if (rc == NO_ERROR && c.dataLength)
+        *c.dataLength = ULONG(bytes);
+    return rc;
+}
+
+APIRET Dispatch(MachineState &machine, const Call &c, bool disk)
+{
+    switch (c.function) {
+    case DSK_LOCKDRIVE: return Lock(machine, c.handle);
+    case DSK_UNLOCKDRIVE: return Unlock(c.handle);
+    case DSK_GETDEVICEPARAMS: return GetParameters(c, disk);
+    case DSK_READTRACK: return TransferTrack(c, false);
+    case DSK_WRITETRACK: return TransferTrack(c, true);
+    default: return ERROR_INVALID_FUNCTION;
+    }
+}
+
+void Record(MachineState &machine, HFILE handle, ULONG category, ULONG function, PVOID params, ULONG paramLengthMax,
+            PVOID data, ULONG dataLengthMax, APIRET result)
+{
+    if (!machine.recording)
+        return;
+    RecordedDeviceCall call{handle, category, function, {}, data, dataLengthMax, result};
+    if (params) {
+        const auto *bytes = static_cast<const unsigned char *>(params);
+        call.params.assign(bytes, bytes + paramLengthMax);
+    }
+    machine.recorded.push_back(std::move(call));
+}
+
+}  // namespace
+
+extern "C" APIRET DosDevIOCtl(HFILE handle, ULONG category, ULONG function, PVOID params, ULONG paramLengthMax,
+                              PULONG paramLength, PVOID data, ULONG dataLengthMax, PULONG dataLength)
+{
+    MachineState &machine = Machine();
+    std::lock_guard<std::mutex> guard(machine.mutex);
+    APIRET rc = ERROR_INVALID_HANDLE;
+    auto it = machine.handles.find(handle);
+    if (it != machine.handles.end()) {
+        Handle &h = it->second;
+        const bool disk = category == IOCTL_PHYSICALDISK;
+        if ((category != IOCTL_DISK && !disk) || disk != h.physical)
+            rc = ERROR_INVALID_CATEGORY;
+        else
+            rc = Dispatch(machine, {h, function, params, paramLengthMax, paramLength, data, dataLengthMax, dataLength},
+                          disk);
+    }
+    Record(machine, handle, category, function, params, paramLengthMax, data, dataLengthMax, rc);
+    return rc;
+}

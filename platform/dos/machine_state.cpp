@@ -1,0 +1,59 @@
+#include "machine_state.h"
+
+#include <unistd.h>
+
+namespace dos {
+
+Medium::~Medium()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+MachineState &Machine()
+{
+    static MachineState state;
+    return state;
+}
+
+const Device *MachineState::findDrive(char letter) const
+{
+    for (const Device &d : drives)
+        if (d.name == letter)
+            return &d;
+    return nullptr;
+}
+
+const Device *MachineState::findDisk(char digit) const
+{
+    for (const Device &d : disks)
+        if (d.name == digit)
+            return &d;
+    return nullptr;
+}
+
+HFILE MachineState::addHandle(Handle handle)
+{
+    // Disk handles travel as 16-bit numbers, so every handle stays below 65536.
+    for (HFILE h = 1; h <= 0xFFFF; ++h) {
+        if (handles.count(h) == 0) {
+            handles.emplace(h, std::move(handle));
+            return h;
+        }
+    }
+    return 0;
+}
+
+void MachineState::closeHandle(HFILE h)
+{
+    auto it = handles.find(h);
+    if (it == handles.end())
+        return;
+    // Closing the descriptions drops their share-mode and range locks with them.
+    if (it->second.claimFd >= 0)
+        ::close(it->second.claimFd);
+    ::close(it->second.fd);
+    handles.erase(it);
+}
+
+}  // namespace dos

@@ -1,0 +1,89 @@
+// The machine's tables: attached media, the drives and disks they make, the open handles
+// and the test hooks. One mutex guards all of it; every exported call holds it throughout.
+#ifndef TARVIN_MACHINE_STATE_H
+#define TARVIN_MACHINE_STATE_H
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "fat_boot_sector.h"
+#include "machine_testing.h"
+
+namespace dos {
+
+// One attached path or demo disk: an fd that handles reopen for their own descriptions.
+struct Medium {
+    ~Medium();
+    int fd = -1;
+    std::string source;
+    uint64_t sectors = 0;
+    bool readOnly = false;
+    bool blockDevice = false;
+    std::map<uint64_t, APIRET> injectedErrors;  // by sector of the medium
+
+    std::string reopenPath() const { return "/proc/self/fd/" + std::to_string(fd); }
+};
+
+// A drive letter or a disk: a run of sectors on a medium with its geometry.
+struct Device {
+    char name = 0;
+    bool isDisk = false;
+    std::shared_ptr<Medium> medium;
+    uint32_t diskNumber = 0;  // 0 for a volume without a partition table
+    uint64_t start = 0;       // first sector on the medium
+    uint64_t sectors = 0;
+    uint8_t partitionType = 0;
+    uint32_t cylinders = 0, heads = 0, sectorsPerTrack = 0, hiddenSectors = 0;
+    bool hasBootSector = false;
+    FatBpb bootSector;
+    bool floppy = false;
+    std::string claimPath;  // block device to claim exclusively for writes and locks; "" if none
+};
+
+// What a drive is, for choosing its letter.
+struct DriveCandidate {
+    Device device;           // name is filled in by AssignDriveLetters
+    bool logical = false;    // in an extended partition
+    bool active = false;     // primaries: the boot indicator
+    int partitionNumber = 0; // table order: 1-4 primaries, 5 on logicals in chain order
+    unsigned attachOrder = 0;
+};
+
+struct Handle {
+    Device device;
+    int fd = -1;
+    int claimFd = -1;      // exclusive claim of a block device, taken by a write open or a lock
+    bool claimedByOpen = false;
+    bool canRead = false;
+    bool canWrite = false;
+    bool physical = false; // from DosPhysicalDisk: category 9 only
+    bool locked = false;
+    uint64_t position = 0;
+};
+
+struct MachineState {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Medium>> media;
+    std::vector<DriveCandidate> candidates;  // every drive, for handing out letters again
+    std::vector<Device> drives;  // letter order
+    std::vector<Device> disks;   // number order
+    std::map<HFILE, Handle> handles;
+    bool refuseNextLock = false;
+    bool recording = false;
+    std::vector<RecordedDeviceCall> recorded;
+
+    const Device *findDrive(char letter) const;
+    const Device *findDisk(char digit) const;
+    HFILE addHandle(Handle handle);  // 0 when the handle space is full
+    void closeHandle(HFILE handle);
+};
+
+MachineState &Machine();
+
+}  // namespace dos
+
+#endif

@@ -1,0 +1,147 @@
+#include "medium_attach.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "disk_geometry.h"
+#include "doscalls.h"
+#include "drive_letters.h"
+#include "error_codes.h"
+#include "file_io.h"
+#include "partition_probe.h"
+
+namespace dos {
+
+namespace {
+
+constexpr uint32_t kMaxDisks = 9;  // disk names are single digits
+constexpr uint64_t kSmallestFloppy = 160 * 1024 / kSectorSize;
+constexpr uint64_t kLargestFloppy = 2880 * 1024 / kSectorSize;
+
+uint32_t Clamp32(uint64_t value) { return uint32_t(std::min<uint64_t>(value, 0xFFFFFFFFu)); }
+
+// Reads the first sector of a volume and keeps its BPB when it is a plausible one.
+void ReadBootSector(Device &device)
+{
+    unsigned char sector[kSectorSize];
+    if (device.sectors == 0 || ReadFully(device.medium->fd, sector, sizeof sector, device.start * kSectorSize) != 0)
+        return;
+    device.hasBootSector = ReadPlausibleFatBootSector(sector, &device.bootSector);
+}
+
+TrackGeometry DiskGeometry(const Medium &medium, const unsigned char *mbr, const BlockDeviceInfo *block)
+{
+    TrackGeometry g;
+    if (GeometryFromPartitionTable(mbr, &g))
+        return g;
+    if (block && block->heads != 0 && block->sectorsPerTrack != 0)
+        return {block->heads, block->sectorsPerTrack};
+    return LbaAssistGeometry(medium.sectors);
+}
+
+APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, const unsigned char *mbr,
+               const std::vector<ProbedPartition> &partitions, const BlockDeviceInfo *block, dev_t blockDevice,
+               std::vector<DriveCandidate> *candidates, std::vector<Device> *disks)
+{
+    if (disks->size() >= kMaxDisks)
+        return ERROR_INVALID_DRIVE;
+    const TrackGeometry g = DiskGeometry(*medium, mbr, block);
+    Device disk;
+    disk.isDisk = true;
+    disk.medium = medium;
+    disk.diskNumber = uint32_t(disks->size() + 1);
+    disk.name = char('0' + disk.diskNumber);
+    disk.sectors = medium->sectors;
+    disk.heads = g.heads;
+    disk.sectorsPerTrack = g.sectorsPerTrack;
+    disk.cylinders = CylinderCount(disk.sectors, g.heads, g.sectorsPerTrack);
+    if (block)
+        disk.claimPath = medium->reopenPath();
+    disks->push_back(disk);
+
+    const unsigned attachOrder = unsigned(machine.media.size());
+    for (const ProbedPartition &p : partitions) {
+        if (p.extended || !IsRecognisedDriveType(p.type))
+            continue;
+        DriveCandidate c;
+        c.logical = p.logical;
+        c.active = p.active;
+        c.partitionNumber = p.number;
+        c.attachOrder = attachOrder;
+        Device &d = c.device;
+        d.medium = medium;
+        d.diskNumber = disk.diskNumber;
+        d.start = p.start;
+        d.sectors = p.sectors;
+        d.partitionType = p.type;
+        d.heads = g.heads;
+        d.sectorsPerTrack = g.sectorsPerTrack;
+        d.hiddenSectors = Clamp32(p.start);
+        d.cylinders = CylinderCount(p.sectors, g.heads, g.sectorsPerTrack);
+        if (block)
+            d.claimPath = FindPartitionDevice(blockDevice, p.start);
+        ReadBootSector(d);
+        candidates->push_back(c);
+    }
+    return NO_ERROR;
+}
+
+DriveCandidate VolumeDrive(const std::shared_ptr<Medium> &medium, const FatBpb &bpb, const BlockDeviceInfo *block,
+                           unsigned attachOrder)
+{
+    DriveCandidate c;
+    c.attachOrder = attachOrder;
+    Device &d = c.device;
+    d.medium = medium;
+    d.sectors = medium->sectors;
+    d.hasBootSector = true;
+    d.bootSector = bpb;
+    d.heads = bpb.heads;
+    d.sectorsPerTrack = bpb.sectorsPerTrack;
+    d.hiddenSectors = bpb.hiddenSectors;
+    d.cylinders = CylinderCount(d.sectors, d.heads, d.sectorsPerTrack);
+    d.floppy = d.sectors >= kSmallestFloppy && d.sectors <= kLargestFloppy;
+    if (block)
+        d.claimPath = medium->reopenPath();
+    return c;
+}
+
+}  // namespace
+
+APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium, const BlockDeviceInfo *block,
+                    dev_t blockDevice)
+{
+    if (medium->sectors == 0)
+        return ERROR_NOT_DOS_DISK;
+    unsigned char first[kSectorSize];
+    if (int rc = ReadFully(medium->fd, first, sizeof first, 0))
+        return ErrnoToCode(rc, Transfer::Read);
+
+    bool hasTable = false;
+    std::vector<ProbedPartition> partitions;
+    if (int rc = ProbePartitions(medium->fd, &hasTable, &partitions))
+        return ErrnoToCode(rc, Transfer::Read);
+
+    std::vector<DriveCandidate> candidates = machine.candidates;
+    std::vector<Device> disks = machine.disks;
+    FatBpb bpb;
+    if (hasTable) {
+        if (APIRET rc = AddDisk(machine, medium, first, partitions, block, blockDevice, &candidates, &disks))
+            return rc;
+    } else if (ReadPlausibleFatBootSector(first, &bpb)) {
+        candidates.push_back(VolumeDrive(medium, bpb, block, unsigned(machine.media.size())));
+    } else {
+        return ERROR_NOT_DOS_DISK;
+    }
+
+    std::vector<Device> drives;
+    if (!AssignDriveLetters(candidates, &drives))
+        return ERROR_INVALID_DRIVE;
+    machine.media.push_back(medium);
+    machine.candidates = std::move(candidates);
+    machine.drives = std::move(drives);
+    machine.disks = std::move(disks);
+    return NO_ERROR;
+}
+
+}  // namespace dos

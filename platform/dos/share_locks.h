@@ -1,0 +1,28 @@
+// Share modes and device locks as open-file-description locks, so they hold between the
+// handles of one process and between processes alike.
+#ifndef TARVIN_SHARE_LOCKS_H
+#define TARVIN_SHARE_LOCKS_H
+
+#include <cstdint>
+
+namespace dos {
+
+struct ShareRequest {
+    bool reads = false;
+    bool writes = false;
+    bool denyRead = false;
+    bool denyWrite = false;
+};
+
+// Registers the open on `fd` for the device keyed `deviceKey` (its first sector on the
+// medium). False when an open held elsewhere conflicts; the caller then closes `fd`,
+// which drops whatever was registered.
+bool TakeShareMode(int fd, uint64_t deviceKey, const ShareRequest &request);
+
+// Byte range lock of the data, exclusive where the description may write; false on conflict.
+bool LockRange(int fd, bool exclusive, uint64_t offset, uint64_t length);
+void UnlockRange(int fd, uint64_t offset, uint64_t length);
+
+}  // namespace dos
+
+#endif
