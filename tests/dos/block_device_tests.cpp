@@ -1,0 +1,114 @@
+// A disk that is a real block device: a loop device over an image. Needs root and loop
+// devices with partition nodes; skips elsewhere.
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "dos_test_support.h"
+
+namespace {
+
+using namespace dostest;
+
+std::string RunCommand(const std::string &command)
+{
+    std::string out;
+    if (FILE *pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, pipe))
+            out += line;
+        if (::pclose(pipe) != 0)
+            out.clear();
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+// Whether an exclusive open of `path` succeeds now: the claim a mount or a lock makes.
+bool CanClaim(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+class BlockDevice : public MachineTest {
+protected:
+    void SetUp() override
+    {
+        MachineTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "loop devices need root";
+        testimg::MakeStandardDisk(dir.file("disk.img"));
+        loop = RunCommand("losetup --find --show --partscan " + dir.file("disk.img"));
+        if (loop.empty())
+            GTEST_SKIP() << "losetup could not attach a loop device";
+        partition = loop + "p1";
+        for (int i = 0; i < 25 && ::access(partition.c_str(), F_OK) != 0; ++i)
+            ::usleep(20000);
+        // Without udev the kernel's partition scan may not have happened; ask for it.
+        if (::access(partition.c_str(), F_OK) != 0)
+            RunCommand("partx --add " + loop);
+        if (::access(partition.c_str(), F_OK) != 0)
+            GTEST_SKIP() << "no partition node for " << loop;
+        ASSERT_EQ(MachineAttachDisk(loop.c_str(), 0), 0u);
+    }
+    void TearDown() override
+    {
+        MachineTest::TearDown();
+        if (!loop.empty())
+            RunCommand("losetup --detach " + loop);
+    }
+    std::string loop, partition;
+};
+
+TEST_F(BlockDevice, DrivesAndGeometryAsOnTheImage)
+{
+    EXPECT_EQ(DeviceSummary(), "C:63+64197 D:64323+32067 1:0+96390");
+    const auto devices = ListDevices();
+    EXPECT_EQ(devices[2].heads, 255u);
+    EXPECT_EQ(devices[2].sectorsPerTrack, 63u);
+    EXPECT_EQ(std::string(devices[2].source), loop);
+}
+
+TEST_F(BlockDevice, LockAndWriteOpenClaimThePartition)
+{
+    HFILE h = 0;
+    ASSERT_EQ(Open("C:", kReadMode, &h), 0u);
+    ASSERT_EQ(Ioctl(h, IOCTL_DISK, DSK_LOCKDRIVE, nullptr, 0), 0u);
+    EXPECT_FALSE(CanClaim(partition)) << "the lock holds the partition";
+    EXPECT_EQ(Ioctl(h, IOCTL_DISK, DSK_UNLOCKDRIVE, nullptr, 0), 0u);
+    EXPECT_TRUE(CanClaim(partition));
+    DosClose(h);
+
+    ASSERT_EQ(Open("C:", kWriteMode, &h), 0u);
+    EXPECT_FALSE(CanClaim(partition)) << "the write open holds the partition";
+    EXPECT_EQ(Ioctl(h, IOCTL_DISK, DSK_LOCKDRIVE, nullptr, 0), 0u) << "its own claim is no conflict";
+    EXPECT_EQ(Ioctl(h, IOCTL_DISK, DSK_UNLOCKDRIVE, nullptr, 0), 0u);
+    EXPECT_FALSE(CanClaim(partition)) << "unlocking keeps the write open's claim";
+    DosClose(h);
+    EXPECT_TRUE(CanClaim(partition));
+}
+
+TEST_F(BlockDevice, PartitionHeldElsewhereRefusesWriteOpenAndLock)
+{
+    const int held = ::open(partition.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    HFILE h = 0;
+    EXPECT_EQ(Open("C:", kWriteMode, &h), ERROR_SHARING_VIOLATION);
+    ASSERT_EQ(Open("C:", kReadMode, &h), 0u) << "reading a held drive works";
+    EXPECT_EQ(Ioctl(h, IOCTL_DISK, DSK_LOCKDRIVE, nullptr, 0), ERROR_DRIVE_LOCKED);
+    DosClose(h);
+
+    HFILE disk = 0;
+    ASSERT_EQ(OpenDisk('1', &disk), 0u);
+    EXPECT_EQ(Ioctl(disk, IOCTL_PHYSICALDISK, PDSK_LOCKPHYSDRIVE, nullptr, 0), ERROR_DRIVE_LOCKED)
+        << "a disk with a held partition cannot be claimed";
+    CloseDisk(disk);
+    ::close(held);
+}
+
+}  // namespace
