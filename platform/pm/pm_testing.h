@@ -41,6 +41,9 @@ PMWIN_API bool IsOverwriteMode(HWND mle);
 // Dialogs: the next WinDlgBox runs `script` with its dialog window once the dialog
 // is up, inside its modal loop. Without a script a dialog fails the test and closes.
 PMWIN_API void OnNextDialog(std::function<void(HWND dialog)> script);
+// True when the last dialog was still open after its script (or had no script) and
+// the driver closed it with result 0.
+PMWIN_API bool LastDialogLeftOpen();
 
 // Message boxes: answers are taken in order by the boxes shown; without a scripted
 // answer a box is answered with its default button (OK). Every box is recorded.
@@ -64,7 +67,7 @@ PMWIN_API void ClearBeeps();
 
 // Messages a window procedure received, for comparing with expected tables.
 struct Message { HWND hwnd; ULONG msg; MPARAM mp1, mp2; };
-PMWIN_API void StartMessageLog(HWND hwnd);      // logs what reaches this window's procedure
+PMWIN_API void StartMessageLog(HWND hwnd);      // logs what reaches this window's procedure (NULLHANDLE: every window's)
 PMWIN_API std::vector<Message> MessageLog();
 PMWIN_API void StopMessageLog();
 

@@ -39,6 +39,9 @@ typedef QMSG *PQMSG;
 #define HWND_TOP     ((HWND)3)
 #define HWND_BOTTOM  ((HWND)4)
 
+/* The id of a frame's client window. */
+#define FID_CLIENT   0x8008
+
 #define MPVOID                ((MPARAM)0)
 #define MPFROMLONG(l)         ((MPARAM)(uintptr_t)(ULONG)(l))
 #define MPFROMSHORT(s)        ((MPARAM)(uintptr_t)(USHORT)(s))

@@ -1,0 +1,74 @@
+// DosBeep: a square wave through ALSA's default device, blocking for its duration;
+// without a sound device the display's bell stands in.
+#include <alsa/asoundlib.h>
+
+#include <QApplication>
+#include <vector>
+
+#include "api_guard.h"
+#include "test_state.h"
+
+namespace {
+
+constexpr ULONG kLowestFrequency = 37;
+constexpr ULONG kHighestFrequency = 32767;
+constexpr APIRET kErrorInvalidFrequency = 395;
+constexpr unsigned kSampleRate = 44100;
+constexpr unsigned kLatencyMicroseconds = 50000;
+constexpr int16_t kAmplitude = 6000;
+
+std::vector<int16_t> SquareWave(ULONG frequency, ULONG duration)
+{
+    const size_t samples = static_cast<size_t>(kSampleRate) * duration / 1000;
+    std::vector<int16_t> wave(samples);
+    const double halfPeriod = kSampleRate / (2.0 * frequency);
+    for (size_t i = 0; i < samples; ++i)
+        wave[i] = (static_cast<size_t>(i / halfPeriod) % 2 == 0) ? kAmplitude : -kAmplitude;
+    return wave;
+}
+
+// A machine without sound is normal here; ALSA need not say so on stderr.
+void IgnoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
+
+bool PlayOnDevice(const std::vector<int16_t> &wave)
+{
+    snd_lib_error_set_handler(IgnoreAlsaError);
+    snd_pcm_t *pcm = nullptr;
+    // Non-blocking open: a busy device must not hang the program.
+    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+        return false;
+    bool played = snd_pcm_nonblock(pcm, 0) == 0 &&
+                  snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
+                                     kLatencyMicroseconds) == 0;
+    size_t done = 0;
+    while (played && done < wave.size()) {
+        snd_pcm_sframes_t written = snd_pcm_writei(pcm, wave.data() + done, wave.size() - done);
+        if (written < 0)
+            written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
+        if (written < 0)
+            played = false;
+        else
+            done += static_cast<size_t>(written);
+    }
+    if (played)
+        snd_pcm_drain(pcm);
+    snd_pcm_close(pcm);
+    return played;
+}
+
+}  // namespace
+
+APIRET DosBeep(ULONG frequency, ULONG duration)
+{
+    if (frequency < kLowestFrequency || frequency > kHighestFrequency)
+        return kErrorInvalidFrequency;
+    if (pmwin::IsTestMode()) {
+        pmwin::RecordBeep(frequency, duration);
+        return 0;
+    }
+    return pmwin::Guarded<APIRET>(0, [&]() -> APIRET {
+        if (!PlayOnDevice(SquareWave(frequency, duration)) && QApplication::instance())
+            QApplication::beep();
+        return 0;
+    });
+}

@@ -1,0 +1,21 @@
+// The frame's menu bar, built from a menu template.
+#ifndef TARVIN_PM_MENU_BAR_H
+#define TARVIN_PM_MENU_BAR_H
+
+#include <QAction>
+#include <QMenuBar>
+
+#include "pmresources.h"
+
+namespace pmwin {
+
+// Choosing an item posts WM_COMMAND to the frame's client; opening a menu sends
+// the client WM_INITMENU.
+QMenuBar *MakeMenuBar(const MenuTemplate &menu, HWND frame, QWidget *frameWidget);
+
+// The action of the item with this id, and the menu that holds it.
+QAction *FindMenuItem(QMenuBar *menuBar, ULONG id, QMenu **holder);
+
+}  // namespace pmwin
+
+#endif

@@ -1,0 +1,198 @@
+#include "mle_widget.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+#include <cstring>
+
+#include "cp437.h"
+
+namespace pmwin {
+namespace {
+
+// Pasted text goes in as the program would read it back: a character that code
+// page 437 cannot hold is '?', and every kind of line break is one line end.
+QString PastedText(const QString &text)
+{
+    QString result = LimitToCp437(text);
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}
+
+}  // namespace
+
+MleWidget::MleWidget(ULONG style, QWidget *parent) : QPlainTextEdit(parent)
+{
+    setLineWrapMode((style & MLS_WORDWRAP) ? WidgetWidth : NoWrap);
+    setWordWrapMode((style & MLS_WORDWRAP) ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    setVerticalScrollBarPolicy((style & MLS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy((style & MLS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setFrameShape((style & MLS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+    setReadOnly((style & MLS_READONLY) != 0);
+    // Overtyping is the normal way to edit a hex dump; Insert switches.
+    setOverwriteMode(true);
+}
+
+std::string MleWidget::text() const
+{
+    std::string result;
+    result.reserve(static_cast<size_t>(std::max(0L, length())));
+    const QTextDocument *doc = document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block != doc->begin())
+            result.push_back('\n');
+        QString line = block.text();
+        line.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        result += ToCp437(line);
+    }
+    return result;
+}
+
+void MleWidget::setText(const std::string &text)
+{
+    setPlainText(FromCp437(text));
+}
+
+long MleWidget::length() const
+{
+    return document()->characterCount() - 1;
+}
+
+long MleWidget::clamp(long position) const
+{
+    return std::clamp(position, 0L, length());
+}
+
+MRESULT MleWidget::import(PIPT point, ULONG count)
+{
+    if (!point || !exchange_)
+        return MRFROMLONG(0);
+    // Never read past the exchange buffer, whatever count the caller names.
+    const ULONG taken = std::min(count, exchangeSize_);
+    std::string bytes(exchange_, taken);
+    if (crlfFormat())
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+    QTextCursor cursor(document());
+    cursor.setPosition(static_cast<int>(clamp(*point)));
+    cursor.insertText(FromCp437(bytes));
+    *point = cursor.position();
+    return MRFROMLONG(taken);
+}
+
+MRESULT MleWidget::exportText(PIPT start, PULONG length)
+{
+    if (!start || !length || !exchange_)
+        return MRFROMLONG(0);
+    const std::string all = text();
+    size_t position = static_cast<size_t>(clamp(*start));
+    const size_t end = std::min(all.size(), position + *length);
+    ULONG written = 0;
+    while (position < end) {
+        const char c = all[position];
+        const ULONG needed = (c == '\n' && crlfFormat()) ? 2 : 1;
+        if (written + needed > exchangeSize_)
+            break;
+        if (needed == 2)
+            exchange_[written++] = '\r';
+        exchange_[written++] = c;
+        ++position;
+    }
+    const ULONG consumed = static_cast<ULONG>(position - static_cast<size_t>(clamp(*start)));
+    *start = static_cast<IPT>(position);
+    *length -= consumed;
+    return MRFROMLONG(written);
+}
+
+MRESULT MleWidget::queryFormatLength(long start, long count) const
+{
+    const std::string all = text();
+    const size_t first = static_cast<size_t>(clamp(start));
+    const size_t last = count < 0 ? all.size() : std::min(all.size(), first + static_cast<size_t>(count));
+    size_t result = last - first;
+    if (crlfFormat())
+        result += static_cast<size_t>(std::count(all.begin() + first, all.begin() + last, '\n'));
+    return MRFROMLONG(result);
+}
+
+MRESULT MleWidget::remove(long start, long count)
+{
+    const long first = clamp(start);
+    const long last = clamp(first + std::max(0L, count));
+    QTextCursor cursor(document());
+    cursor.setPosition(static_cast<int>(first));
+    cursor.setPosition(static_cast<int>(last), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    return MRFROMLONG(last - first);
+}
+
+MRESULT MleWidget::handle(ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case MLM_FORMAT: {
+        const ULONG format = LONGFROMMP(mp1);
+        if (format != MLFIE_CFTEXT && format != MLFIE_NOTRANS && format != MLFIE_WINFMT)
+            return MRFROMLONG(FALSE);
+        format_ = format;
+        return MRFROMLONG(TRUE);
+    }
+    case MLM_SETIMPORTEXPORT:
+        exchange_ = static_cast<char *>(PVOIDFROMMP(mp1));
+        exchangeSize_ = exchange_ ? LONGFROMMP(mp2) : 0;
+        return MRFROMLONG(TRUE);
+    case MLM_IMPORT:
+        return import(static_cast<PIPT>(PVOIDFROMMP(mp1)), LONGFROMMP(mp2));
+    case MLM_EXPORT:
+        return exportText(static_cast<PIPT>(PVOIDFROMMP(mp1)), static_cast<PULONG>(PVOIDFROMMP(mp2)));
+    case MLM_QUERYFORMATTEXTLENGTH:
+        return queryFormatLength(static_cast<LONG>(LONGFROMMP(mp1)), static_cast<LONG>(LONGFROMMP(mp2)));
+    case MLM_QUERYTEXTLENGTH:
+        return MRFROMLONG(length());
+    case MLM_DELETE:
+        return remove(static_cast<LONG>(LONGFROMMP(mp1)), static_cast<LONG>(LONGFROMMP(mp2)));
+    default:
+        return nullptr;
+    }
+}
+
+void MleWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        setOverwriteMode(!overwriteMode());
+        event->accept();
+        return;
+    }
+    const QString typed = LimitToCp437(event->text());
+    if (typed == event->text() || event->text().isEmpty()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent limited(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                      event->nativeVirtualKey(), event->nativeModifiers(), typed, event->isAutoRepeat(),
+                      static_cast<quint16>(event->count()));
+    QPlainTextEdit::keyPressEvent(&limited);
+    event->setAccepted(limited.isAccepted());
+}
+
+void MleWidget::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString committed = LimitToCp437(event->commitString());
+    if (committed == event->commitString()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent limited(event->preeditString(), event->attributes());
+    limited.setCommitString(committed, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&limited);
+}
+
+void MleWidget::insertFromMimeData(const QMimeData *source)
+{
+    if (source && source->hasText())
+        insertPlainText(PastedText(source->text()));
+}
+
+}  // namespace pmwin
