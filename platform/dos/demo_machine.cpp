@@ -12,6 +12,7 @@
 #include "fat_volume_writer.h"
 #include "machine.h"
 #include "machine_state.h"
+#include "no_throw.h"
 #include "medium_attach.h"
 #include "partition_table_writer.h"
 
@@ -93,38 +94,40 @@ std::shared_ptr<Medium> BuildFloppy(int *error)
 
 extern "C" uint32_t MachineAttachDemoDisks(void)
 {
-    // Disk 1: 260 cylinders of 255 x 63, just under 2 GiB, so every byte of it stays
-    // reachable through a signed 32-bit file position.
-    constexpr uint32_t kHalf = 130 * 255 * 63 - 63;
-    int error = 0;
-    auto disk1 = BuildDisk("tarvin-demo-disk1", "Demo-Festplatte 1", 255, 260, {{0x06, kHalf, true}},
-                           {{0x06, kHalf, false}}, {{"SYSTEM", true}, {"DATEN", false}}, &error);
-    std::shared_ptr<Medium> disk2, floppy;
-    if (error == 0)
-        disk2 = BuildDisk("tarvin-demo-disk2", "Demo-Festplatte 2", 16, 40, {{0x04, 40 * 16 * 63 - 63, true}}, {},
-                          {{"ARCHIV", false}}, &error);
-    if (error == 0)
-        floppy = BuildFloppy(&error);
-    if (error != 0)
-        return ErrnoToCode(error, Transfer::Write);
+    return NoThrow([&]() -> APIRET {
+        // Disk 1: 260 cylinders of 255 x 63, just under 2 GiB, so every byte of it stays
+        // reachable through a signed 32-bit file position.
+        constexpr uint32_t kHalf = 130 * 255 * 63 - 63;
+        int error = 0;
+        auto disk1 = BuildDisk("tarvin-demo-disk1", "Demo-Festplatte 1", 255, 260, {{0x06, kHalf, true}},
+                               {{0x06, kHalf, false}}, {{"SYSTEM", true}, {"DATEN", false}}, &error);
+        std::shared_ptr<Medium> disk2, floppy;
+        if (error == 0)
+            disk2 = BuildDisk("tarvin-demo-disk2", "Demo-Festplatte 2", 16, 40, {{0x04, 40 * 16 * 63 - 63, true}}, {},
+                              {{"ARCHIV", false}}, &error);
+        if (error == 0)
+            floppy = BuildFloppy(&error);
+        if (error != 0)
+            return ErrnoToCode(error, Transfer::Write);
 
-    MachineState &machine = Machine();
-    std::lock_guard<std::mutex> guard(machine.mutex);
-    // All three or none.
-    const auto media = machine.media;
-    const auto candidates = machine.candidates;
-    const auto drives = machine.drives;
-    const auto disks = machine.disks;
-    APIRET rc = NO_ERROR;
-    for (const auto &medium : {disk1, disk2, floppy}) {
-        if (rc == NO_ERROR)
-            rc = AttachMedium(machine, medium, nullptr, 0);
-    }
-    if (rc != NO_ERROR) {
-        machine.media = media;
-        machine.candidates = candidates;
-        machine.drives = drives;
-        machine.disks = disks;
-    }
-    return rc;
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        // All three or none.
+        const auto media = machine.media;
+        const auto candidates = machine.candidates;
+        const auto drives = machine.drives;
+        const auto disks = machine.disks;
+        APIRET rc = NO_ERROR;
+        for (const auto &medium : {disk1, disk2, floppy}) {
+            if (rc == NO_ERROR)
+                rc = AttachMedium(machine, medium, nullptr, 0);
+        }
+        if (rc != NO_ERROR) {
+            machine.media = media;
+            machine.candidates = candidates;
+            machine.drives = drives;
+            machine.disks = disks;
+        }
+        return rc;
+    });
 }

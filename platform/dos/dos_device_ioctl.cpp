@@ -7,6 +7,7 @@
 #include "device_records.h"
 #include "doscalls.h"
 #include "machine_state.h"
+#include "no_throw.h"
 #include "share_locks.h"
 
 using namespace dos;
@@ -143,19 +144,21 @@ void Record(MachineState &machine, HFILE handle, ULONG category, ULONG function,
 extern "C" APIRET DosDevIOCtl(HFILE handle, ULONG category, ULONG function, PVOID params, ULONG paramLengthMax,
                               PULONG paramLength, PVOID data, ULONG dataLengthMax, PULONG dataLength)
 {
-    MachineState &machine = Machine();
-    std::lock_guard<std::mutex> guard(machine.mutex);
-    APIRET rc = ERROR_INVALID_HANDLE;
-    auto it = machine.handles.find(handle);
-    if (it != machine.handles.end()) {
-        Handle &h = it->second;
-        const bool disk = category == IOCTL_PHYSICALDISK;
-        if ((category != IOCTL_DISK && !disk) || disk != h.physical)
-            rc = ERROR_INVALID_CATEGORY;
-        else
-            rc = Dispatch(machine, {h, function, params, paramLengthMax, paramLength, data, dataLengthMax, dataLength},
-                          disk);
-    }
-    Record(machine, handle, category, function, params, paramLengthMax, data, dataLengthMax, rc);
-    return rc;
+    return NoThrow([&]() -> APIRET {
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        APIRET rc = ERROR_INVALID_HANDLE;
+        auto it = machine.handles.find(handle);
+        if (it != machine.handles.end()) {
+            Handle &h = it->second;
+            const bool disk = category == IOCTL_PHYSICALDISK;
+            if ((category != IOCTL_DISK && !disk) || disk != h.physical)
+                rc = ERROR_INVALID_CATEGORY;
+            else
+                rc = Dispatch(machine, {h, function, params, paramLengthMax, paramLength, data, dataLengthMax, dataLength},
+                              disk);
+        }
+        Record(machine, handle, category, function, params, paramLengthMax, data, dataLengthMax, rc);
+        return rc;
+    });
 }

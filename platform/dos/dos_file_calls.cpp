@@ -8,6 +8,7 @@
 #include "device_name.h"
 #include "doscalls.h"
 #include "machine_state.h"
+#include "no_throw.h"
 #include "share_locks.h"
 
 using namespace dos;
@@ -54,127 +55,137 @@ extern "C" {
 
 APIRET DosOpen(PCSZ name, PHFILE handle, PULONG action, ULONG, ULONG, ULONG openFlags, ULONG openMode, PVOID)
 {
-    if (!handle)
-        return ERROR_INVALID_PARAMETER;
-    ShareRequest request;
-    if ((openFlags & kActionMask) != OPEN_ACTION_OPEN_IF_EXISTS || !DecodeOpenMode(openMode, &request))
-        return ERROR_INVALID_PARAMETER;
-    DeviceName parsed;
-    if (!ParseDeviceName(name, &parsed) || parsed.isDisk)
-        return ERROR_INVALID_DRIVE;
+    return NoThrow([&]() -> APIRET {
+        if (!handle)
+            return ERROR_INVALID_PARAMETER;
+        ShareRequest request;
+        if ((openFlags & kActionMask) != OPEN_ACTION_OPEN_IF_EXISTS || !DecodeOpenMode(openMode, &request))
+            return ERROR_INVALID_PARAMETER;
+        DeviceName parsed;
+        if (!ParseDeviceName(name, &parsed) || parsed.isDisk)
+            return ERROR_INVALID_DRIVE;
 
-    MachineState &machine = Machine();
-    std::lock_guard<std::mutex> guard(machine.mutex);
-    const Device *device = machine.findDrive(parsed.name);
-    if (!device)
-        return ERROR_INVALID_DRIVE;
-    if (request.writes && device->medium->readOnly)
-        return ERROR_WRITE_PROTECT;
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        const Device *device = machine.findDrive(parsed.name);
+        if (!device)
+            return ERROR_INVALID_DRIVE;
+        if (request.writes && device->medium->readOnly)
+            return ERROR_WRITE_PROTECT;
 
-    Handle h;
-    h.device = *device;
-    h.canRead = request.reads;
-    h.canWrite = request.writes;
-    APIRET rc = NO_ERROR;
-    h.fd = ReopenMedium(h.device, &rc);
-    if (h.fd < 0)
-        return rc;
-    if (!TakeShareMode(h.fd, h.device.start, request))
-        rc = ERROR_SHARING_VIOLATION;
-    // The kernel refuses a write open of a block device that is mounted or held.
-    if (rc == NO_ERROR && request.writes) {
-        rc = ClaimExclusively(h);
-        h.claimedByOpen = h.claimFd >= 0;
-    }
-    HFILE number = 0;
-    if (rc == NO_ERROR && (number = machine.addHandle(h)) == 0)
-        rc = ERROR_NOT_ENOUGH_MEMORY;
-    if (rc != NO_ERROR) {
-        ReleaseClaim(h);
-        ::close(h.fd);
-        return rc;
-    }
-    *handle = number;
-    if (action)
-        *action = kFileExisted;
-    return NO_ERROR;
+        Handle h;
+        h.device = *device;
+        h.canRead = request.reads;
+        h.canWrite = request.writes;
+        APIRET rc = NO_ERROR;
+        h.fd = ReopenMedium(h.device, &rc);
+        if (h.fd < 0)
+            return rc;
+        if (!TakeShareMode(h.fd, h.device.start, request))
+            rc = ERROR_SHARING_VIOLATION;
+        // The kernel refuses a write open of a block device that is mounted or held.
+        if (rc == NO_ERROR && request.writes) {
+            rc = ClaimExclusively(h);
+            h.claimedByOpen = h.claimFd >= 0;
+        }
+        HFILE number = 0;
+        if (rc == NO_ERROR && (number = machine.addHandle(h)) == 0)
+            rc = ERROR_NOT_ENOUGH_MEMORY;
+        if (rc != NO_ERROR) {
+            ReleaseClaim(h);
+            ::close(h.fd);
+            return rc;
+        }
+        *handle = number;
+        if (action)
+            *action = kFileExisted;
+        return NO_ERROR;
+    });
 }
 
 APIRET DosClose(HFILE handle)
 {
-    MachineState &machine = Machine();
-    std::lock_guard<std::mutex> guard(machine.mutex);
-    if (!FindFileHandle(machine, handle))
-        return ERROR_INVALID_HANDLE;
-    machine.closeHandle(handle);
-    return NO_ERROR;
+    return NoThrow([&]() -> APIRET {
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        if (!FindFileHandle(machine, handle))
+            return ERROR_INVALID_HANDLE;
+        machine.closeHandle(handle);
+        return NO_ERROR;
+    });
 }
 
 APIRET DosSetFilePtr(HFILE handle, LONG offset, ULONG method, PULONG newPosition)
 {
-    MachineState &machine = Machine();
-    std::lock_guard<std::mutex> guard(machine.mutex);
-    Handle *h = FindFileHandle(machine, handle);
-    if (!h)
-        return ERROR_INVALID_HANDLE;
-    int64_t base = 0;
-    switch (method) {
-    case FILE_BEGIN: base = 0; break;
-    case FILE_CURRENT: base = int64_t(h->position); break;
-    case FILE_END: base = int64_t(h->device.sectors * 512); break;
-    default: return ERROR_INVALID_PARAMETER;
-    }
-    const int64_t target = base + offset;
-    if (target < 0)
-        return ERROR_NEGATIVE_SEEK;
-    if (target > int64_t(UINT32_MAX))
-        return ERROR_INVALID_PARAMETER;  // cannot be reported back in 32 bits
-    h->position = uint64_t(target);
-    if (newPosition)
-        *newPosition = ULONG(target);
-    return NO_ERROR;
+    return NoThrow([&]() -> APIRET {
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        Handle *h = FindFileHandle(machine, handle);
+        if (!h)
+            return ERROR_INVALID_HANDLE;
+        int64_t base = 0;
+        switch (method) {
+        case FILE_BEGIN: base = 0; break;
+        case FILE_CURRENT: base = int64_t(h->position); break;
+        case FILE_END: base = int64_t(h->device.sectors * 512); break;
+        default: return ERROR_INVALID_PARAMETER;
+        }
+        const int64_t target = base + offset;
+        if (target < 0)
+            return ERROR_NEGATIVE_SEEK;
+        if (target > int64_t(UINT32_MAX))
+            return ERROR_INVALID_PARAMETER;  // cannot be reported back in 32 bits
+        h->position = uint64_t(target);
+        if (newPosition)
+            *newPosition = ULONG(target);
+        return NO_ERROR;
+    });
 }
 
 APIRET DosRead(HFILE handle, PVOID buffer, ULONG count, PULONG moved)
 {
-    MachineState &machine = Machine();
-    std::lock_guard<std::mutex> guard(machine.mutex);
-    if (moved)
-        *moved = 0;
-    Handle *h = FindFileHandle(machine, handle);
-    if (!h)
-        return ERROR_INVALID_HANDLE;
-    if (!h->canRead)
-        return ERROR_ACCESS_DENIED;
-    if (!buffer && count)
-        return ERROR_INVALID_PARAMETER;
-    if (APIRET rc = ReadDevice(*h, h->position, buffer, count))
-        return rc;
-    h->position += count;
-    if (moved)
-        *moved = count;
-    return NO_ERROR;
+    return NoThrow([&]() -> APIRET {
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        if (moved)
+            *moved = 0;
+        Handle *h = FindFileHandle(machine, handle);
+        if (!h)
+            return ERROR_INVALID_HANDLE;
+        if (!h->canRead)
+            return ERROR_ACCESS_DENIED;
+        if (!buffer && count)
+            return ERROR_INVALID_PARAMETER;
+        if (APIRET rc = ReadDevice(*h, h->position, buffer, count))
+            return rc;
+        h->position += count;
+        if (moved)
+            *moved = count;
+        return NO_ERROR;
+    });
 }
 
 APIRET DosWrite(HFILE handle, const void *buffer, ULONG count, PULONG moved)
 {
-    MachineState &machine = Machine();
-    std::lock_guard<std::mutex> guard(machine.mutex);
-    if (moved)
-        *moved = 0;
-    Handle *h = FindFileHandle(machine, handle);
-    if (!h)
-        return ERROR_INVALID_HANDLE;
-    if (!h->canWrite)
-        return ERROR_ACCESS_DENIED;
-    if (!buffer && count)
-        return ERROR_INVALID_PARAMETER;
-    if (APIRET rc = WriteDevice(*h, h->position, buffer, count))
-        return rc;
-    h->position += count;
-    if (moved)
-        *moved = count;
-    return NO_ERROR;
+    return NoThrow([&]() -> APIRET {
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        if (moved)
+            *moved = 0;
+        Handle *h = FindFileHandle(machine, handle);
+        if (!h)
+            return ERROR_INVALID_HANDLE;
+        if (!h->canWrite)
+            return ERROR_ACCESS_DENIED;
+        if (!buffer && count)
+            return ERROR_INVALID_PARAMETER;
+        if (APIRET rc = WriteDevice(*h, h->position, buffer, count))
+            return rc;
+        h->position += count;
+        if (moved)
+            *moved = count;
+        return NO_ERROR;
+    });
 }
 
 }  // extern "C"

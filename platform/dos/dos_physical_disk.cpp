@@ -6,6 +6,7 @@
 #include "device_name.h"
 #include "doscalls.h"
 #include "machine_state.h"
+#include "no_throw.h"
 
 using namespace dos;
 
@@ -73,33 +74,37 @@ extern "C" {
 
 APIRET DosPhysicalDisk(ULONG function, PVOID result, ULONG resultLength, PVOID params, ULONG paramsLength)
 {
-    MachineState &machine = Machine();
-    std::lock_guard<std::mutex> guard(machine.mutex);
-    switch (function) {
-    case INFO_COUNT_PARTITIONABLE_DISKS: return CountDisks(machine, result, resultLength);
-    case INFO_GETIOCTLHANDLE: return GetDiskHandle(machine, result, resultLength, params, paramsLength);
-    case INFO_FREEIOCTLHANDLE: return FreeDiskHandle(machine, params, paramsLength);
-    default: return ERROR_INVALID_FUNCTION;
-    }
+    return NoThrow([&]() -> APIRET {
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        switch (function) {
+        case INFO_COUNT_PARTITIONABLE_DISKS: return CountDisks(machine, result, resultLength);
+        case INFO_GETIOCTLHANDLE: return GetDiskHandle(machine, result, resultLength, params, paramsLength);
+        case INFO_FREEIOCTLHANDLE: return FreeDiskHandle(machine, params, paramsLength);
+        default: return ERROR_INVALID_FUNCTION;
+        }
+    });
 }
 
 APIRET DosQueryCurrentDisk(PULONG driveNumber, PULONG driveMap)
 {
-    if (!driveNumber || !driveMap)
-        return ERROR_INVALID_PARAMETER;
-    MachineState &machine = Machine();
-    std::lock_guard<std::mutex> guard(machine.mutex);
-    ULONG map = 0;
-    for (const Device &d : machine.drives)
-        map |= 1u << (d.name - 'A');
-    ULONG current = 0;
-    if (machine.findDrive('C'))
-        current = 3;
-    else if (!machine.drives.empty())
-        current = ULONG(machine.drives.front().name - 'A' + 1);
-    *driveNumber = current;
-    *driveMap = map;
-    return NO_ERROR;
+    return NoThrow([&]() -> APIRET {
+        if (!driveNumber || !driveMap)
+            return ERROR_INVALID_PARAMETER;
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        ULONG map = 0;
+        for (const Device &d : machine.drives)
+            map |= 1u << (d.name - 'A');
+        ULONG current = 0;
+        if (machine.findDrive('C'))
+            current = 3;
+        else if (!machine.drives.empty())
+            current = ULONG(machine.drives.front().name - 'A' + 1);
+        *driveNumber = current;
+        *driveMap = map;
+        return NO_ERROR;
+    });
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include "block_device.h"
 #include "error_codes.h"
 #include "machine_state.h"
+#include "no_throw.h"
 #include "medium_attach.h"
 
 using namespace dos;
@@ -54,34 +55,36 @@ extern "C" {
 
 uint32_t MachineAttachDisk(const char *path, uint32_t flags)
 {
-    if (!path || !*path)
-        return ERROR_INVALID_PARAMETER;
-    auto medium = std::make_shared<Medium>();
-    medium->source = path;
-    medium->fd = OpenMedium(path, (flags & MACHINE_READ_ONLY) != 0, &medium->readOnly);
-    if (medium->fd < 0)
-        return errno == EISDIR ? ERROR_NOT_DOS_DISK : ErrnoToCode(errno, Transfer::Open);
+    return NoThrow([&]() -> APIRET {
+        if (!path || !*path)
+            return ERROR_INVALID_PARAMETER;
+        auto medium = std::make_shared<Medium>();
+        medium->source = path;
+        medium->fd = OpenMedium(path, (flags & MACHINE_READ_ONLY) != 0, &medium->readOnly);
+        if (medium->fd < 0)
+            return errno == EISDIR ? ERROR_NOT_DOS_DISK : ErrnoToCode(errno, Transfer::Open);
 
-    struct stat st;
-    if (::fstat(medium->fd, &st) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
-    BlockDeviceInfo block;
-    const bool isBlock = S_ISBLK(st.st_mode);
-    if (isBlock) {
-        if (int rc = QueryBlockDevice(medium->fd, &block))
-            return ErrnoToCode(rc, Transfer::Open);
-        medium->blockDevice = true;
-        medium->sectors = block.bytes / kSectorSize;
-        medium->readOnly = medium->readOnly || block.readOnly;
-    } else if (S_ISREG(st.st_mode)) {
-        medium->sectors = uint64_t(st.st_size) / kSectorSize;
-    } else {
-        return ERROR_NOT_DOS_DISK;
-    }
+        struct stat st;
+        if (::fstat(medium->fd, &st) != 0)
+            return ErrnoToCode(errno, Transfer::Open);
+        BlockDeviceInfo block;
+        const bool isBlock = S_ISBLK(st.st_mode);
+        if (isBlock) {
+            if (int rc = QueryBlockDevice(medium->fd, &block))
+                return ErrnoToCode(rc, Transfer::Open);
+            medium->blockDevice = true;
+            medium->sectors = block.bytes / kSectorSize;
+            medium->readOnly = medium->readOnly || block.readOnly;
+        } else if (S_ISREG(st.st_mode)) {
+            medium->sectors = uint64_t(st.st_size) / kSectorSize;
+        } else {
+            return ERROR_NOT_DOS_DISK;
+        }
 
-    MachineState &machine = Machine();
-    std::lock_guard<std::mutex> guard(machine.mutex);
-    return AttachMedium(machine, medium, isBlock ? &block : nullptr, isBlock ? st.st_rdev : 0);
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        return AttachMedium(machine, medium, isBlock ? &block : nullptr, isBlock ? st.st_rdev : 0);
+    });
 }
 
 void MachineReset(void)
@@ -108,15 +111,17 @@ uint32_t MachineDeviceCount(void)
 
 uint32_t MachineQueryDevice(uint32_t index, MachineDevice *device)
 {
-    MachineState &machine = Machine();
-    std::lock_guard<std::mutex> guard(machine.mutex);
-    if (!device || index >= machine.drives.size() + machine.disks.size())
-        return ERROR_INVALID_PARAMETER;
-    if (index < machine.drives.size())
-        FillDevice(machine.drives[index], device);
-    else
-        FillDevice(machine.disks[index - machine.drives.size()], device);
-    return NO_ERROR;
+    return NoThrow([&]() -> APIRET {
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        if (!device || index >= machine.drives.size() + machine.disks.size())
+            return ERROR_INVALID_PARAMETER;
+        if (index < machine.drives.size())
+            FillDevice(machine.drives[index], device);
+        else
+            FillDevice(machine.disks[index - machine.drives.size()], device);
+        return NO_ERROR;
+    });
 }
 
 }  // extern "C"

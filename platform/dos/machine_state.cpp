@@ -36,10 +36,14 @@ HFILE MachineState::addHandle(Handle handle)
 {
     // Disk handles travel as 16-bit numbers, so every handle stays below 65536.
     for (HFILE h = 1; h <= 0xFFFF; ++h) {
-        if (handles.count(h) == 0) {
+        if (handles.count(h) != 0)
+            continue;
+        try {
             handles.emplace(h, std::move(handle));
-            return h;
+        } catch (...) {
+            return 0;  // the caller still owns the descriptors and closes them
         }
+        return h;
     }
     return 0;
 }

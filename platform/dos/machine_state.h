@@ -78,7 +78,7 @@ struct MachineState {
 
     const Device *findDrive(char letter) const;
     const Device *findDisk(char digit) const;
-    HFILE addHandle(Handle handle);  // 0 when the handle space is full
+    HFILE addHandle(Handle handle);  // 0 when the handle space (or memory) is exhausted
     void closeHandle(HFILE handle);
 };
 

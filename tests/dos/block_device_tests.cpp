@@ -93,6 +93,19 @@ TEST_F(BlockDevice, LockAndWriteOpenClaimThePartition)
     EXPECT_TRUE(CanClaim(partition));
 }
 
+TEST_F(BlockDevice, DiskLockClaimsTheWholeDisk)
+{
+    HFILE disk = 0;
+    ASSERT_EQ(OpenDisk('1', &disk), 0u);
+    ASSERT_EQ(Ioctl(disk, IOCTL_PHYSICALDISK, PDSK_LOCKPHYSDRIVE, nullptr, 0), 0u);
+    EXPECT_FALSE(CanClaim(loop));
+    HFILE h = 0;
+    EXPECT_EQ(Open("D:", kWriteMode, &h), ERROR_SHARING_VIOLATION) << "a partition of a claimed disk";
+    EXPECT_EQ(Ioctl(disk, IOCTL_PHYSICALDISK, PDSK_UNLOCKPHYSDRIVE, nullptr, 0), 0u);
+    EXPECT_TRUE(CanClaim(loop));
+    CloseDisk(disk);
+}
+
 TEST_F(BlockDevice, PartitionHeldElsewhereRefusesWriteOpenAndLock)
 {
     const int held = ::open(partition.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
