@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "disk_images.h"
@@ -109,25 +111,35 @@ BENCHMARK(BM_Log1ReadSectors);
 BENCHMARK(BM_Log2ReadBytes);
 BENCHMARK(BM_AbsReadSectors);
 
-// Adds each method's ratio to the baseline measured in the same run.
+// Adds each method's ratio to the baseline measured in the same run; with repetitions,
+// a mean is compared with pread's mean and a median with its median.
 class RatioToPreadReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         std::vector<Run> withRatios = runs;
         for (Run &run : withRatios) {
-            if (run.error_occurred)
+            if (run.error_occurred || !IsTime(run))
                 continue;
-            if (run.run_name.function_name == "BM_Pread")
-                preadTime_ = run.GetAdjustedRealTime();
-            else if (preadTime_ > 0)
-                run.counters["ratio_to_pread"] = benchmark::Counter(run.GetAdjustedRealTime() / preadTime_);
+            if (run.run_name.function_name == "BM_Pread") {
+                preadTimes_[run.aggregate_name] = run.GetAdjustedRealTime();
+                continue;
+            }
+            auto baseline = preadTimes_.find(run.aggregate_name);
+            if (baseline != preadTimes_.end() && baseline->second > 0)
+                run.counters["ratio_to_pread"] = benchmark::Counter(run.GetAdjustedRealTime() / baseline->second);
         }
         ConsoleReporter::ReportRuns(withRatios);
     }
 
 private:
-    double preadTime_ = 0;
+    // A single run, or an aggregate that is itself a time (not a spread).
+    static bool IsTime(const Run &run)
+    {
+        return run.aggregate_name.empty() || run.aggregate_name == "mean" || run.aggregate_name == "median";
+    }
+
+    std::map<std::string, double> preadTimes_;
 };
 
 }  // namespace
