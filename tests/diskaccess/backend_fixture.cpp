@@ -32,7 +32,7 @@ void BackendTest::SetUp()
         if (!loop_)
             GTEST_SKIP() << whyNot;
     }
-    ASSERT_EQ(Reattach(0), true);
+    ASSERT_TRUE(Reattach(0));
 }
 
 void BackendTest::TearDown()
