@@ -49,7 +49,11 @@ MRESULT Insert(QComboBox *combo, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(static_cast<ULONG>(LIT_NONE));
     const std::string bytes(text);
     const int index = InsertPosition(combo, static_cast<SHORT>(SHORT1FROMMP(mp1)), bytes);
+    // Qt selects the first entry of an empty list; here inserting never selects.
+    const bool noneSelected = combo->currentIndex() < 0;
     combo->insertItem(index, FromCp437(bytes), QByteArray::fromStdString(bytes));
+    if (noneSelected)
+        combo->setCurrentIndex(-1);
     return MRFROMLONG(index);
 }
 

@@ -140,7 +140,6 @@ ULONG RunDialog(HWND owner, PFNWP proc, ULONG dialogId, PVOID createParams)
         WindowRecord *record = FindWindow(dialog);
         record->visible = true;
         record->widget->show();
-        record->widget->raise();
         record->widget->activateWindow();
         if (!procSetFocus && focus != NULLHANDLE)
             WinSetFocus(HWND_DESKTOP, focus);

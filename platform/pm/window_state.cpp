@@ -28,9 +28,7 @@ void SetVisible(WindowRecord &record, bool visible)
 
 void Activate(QWidget *widget)
 {
-    QWidget *window = widget->window();
-    window->raise();
-    window->activateWindow();
+    widget->window()->activateWindow();
 }
 
 }  // namespace
@@ -54,7 +52,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
             return FALSE;
         if (flags & SWP_ZORDER) {
             const WindowRecord *behind = FindWindow(insertBehind);
-            if (insertBehind == HWND_TOP)
+            if (insertBehind == HWND_TOP && !record->widget->isWindow())
                 record->widget->raise();
             else if (insertBehind == HWND_BOTTOM)
                 record->widget->lower();

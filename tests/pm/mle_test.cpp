@@ -1,0 +1,173 @@
+// The multi-line edit: text goes in and comes out byte for byte, overtyping keeps
+// the length, and what code page 437 cannot hold comes out as '?'.
+#include <QApplication>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QStringDecoder>
+#include <QTextBlock>
+
+#include "test_windows.h"
+
+namespace pmtests {
+namespace {
+
+constexpr ULONG kMle = 200;
+
+// 544 lines of 79 printable characters (0x20..0xFE cycling) and an LF: 43,520 bytes.
+std::string FullText()
+{
+    std::string text;
+    unsigned char next = 0x20;
+    for (int line = 0; line < 544; ++line) {
+        for (int column = 0; column < 79; ++column) {
+            text.push_back(static_cast<char>(next));
+            next = next == 0xFE ? 0x20 : next + 1;
+        }
+        text.push_back('\n');
+    }
+    return text;
+}
+
+class MleTest : public PmTest {
+protected:
+    void SetUp() override
+    {
+        PmTest::SetUp();
+        mle_ = WinWindowFromID(window_.client, kMle);
+    }
+
+    void Import(std::string text)
+    {
+        WinSendMsg(mle_, MLM_DELETE, MPFROMLONG(0), MPFROMLONG(65535));
+        WinSendMsg(mle_, MLM_FORMAT, MPFROMSHORT(MLFIE_NOTRANS), nullptr);
+        WinSendMsg(mle_, MLM_SETIMPORTEXPORT, MPFROMP(text.data()), MPFROMLONG(text.size()));
+        IPT point = 0;
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(mle_, MLM_IMPORT, MPFROMP(&point), MPFROMLONG(text.size()))), text.size());
+    }
+
+    std::string Export()
+    {
+        WinSendMsg(mle_, MLM_FORMAT, MPFROMSHORT(MLFIE_NOTRANS), nullptr);
+        ULONG length = LONGFROMMR(WinSendMsg(mle_, MLM_QUERYFORMATTEXTLENGTH, MPFROMLONG(0), MPFROMLONG(-1)));
+        std::string text(length, '\0');
+        WinSendMsg(mle_, MLM_SETIMPORTEXPORT, MPFROMP(text.data()), MPFROMLONG(length));
+        IPT start = 0;
+        const ULONG delivered = LONGFROMMR(WinSendMsg(mle_, MLM_EXPORT, MPFROMP(&start), MPFROMP(&length)));
+        text.resize(delivered);
+        return text;
+    }
+
+    QPlainTextEdit *Widget() const
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *edit = qobject_cast<QPlainTextEdit *>(widget); edit && edit->isVisible())
+                return edit;
+        return nullptr;
+    }
+
+    HWND mle_ = NULLHANDLE;
+};
+
+TEST_F(MleTest, EveryPrintableCodePage437TextComesBackByteForByte)
+{
+    const std::string text = FullText();
+    Import(text);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(mle_, MLM_QUERYFORMATTEXTLENGTH, MPFROMLONG(0), MPFROMLONG(-1))), 43520u);
+    EXPECT_TRUE(Export() == text);
+    EXPECT_TRUE(pmtest::EditText(mle_) == text);
+    EXPECT_EQ(Widget()->document()->blockCount(), 545);
+}
+
+TEST_F(MleTest, CharactersReachQtAsCodePage437Defines)
+{
+    QStringDecoder decoder("IBM437");
+    if (!decoder.isValid())
+        GTEST_SKIP() << "this Qt has no code page 437 decoder to compare with";
+    std::string bytes;
+    for (int b = 0x20; b <= 0xFE; ++b)
+        // Where the two tables may differ: ICU has a control character at 0x7F where
+        // the chart has the house sign, and Greek mu at 0xE6 for the micro sign.
+        if (b != 0x7F && b != 0xE6)
+            bytes.push_back(static_cast<char>(b));
+    Import(bytes);
+    const QString expected = decoder.decode(QByteArray::fromStdString(bytes));
+    EXPECT_EQ(Widget()->document()->firstBlock().text(), expected);
+}
+
+TEST_F(MleTest, ExportStopsAtTheBufferAndAdvancesTheStart)
+{
+    Import("abc\ndef");
+    std::string buffer(4, '\0');
+    WinSendMsg(mle_, MLM_SETIMPORTEXPORT, MPFROMP(buffer.data()), MPFROMLONG(buffer.size()));
+    IPT start = 2;
+    ULONG length = 100;
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(mle_, MLM_EXPORT, MPFROMP(&start), MPFROMP(&length))), 4u);
+    EXPECT_EQ(buffer, "c\nde");
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(mle_, MLM_QUERYFORMATTEXTLENGTH, MPFROMLONG(4), MPFROMLONG(2))), 2u);
+
+    // An import never reads beyond the exchange buffer it was given.
+    char two[2] = {'x', 'y'};
+    WinSendMsg(mle_, MLM_SETIMPORTEXPORT, MPFROMP(two), MPFROMLONG(sizeof two));
+    IPT point = 0;
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(mle_, MLM_IMPORT, MPFROMP(&point), MPFROMLONG(1000))), 2u);
+    EXPECT_EQ(point, 2);
+    EXPECT_EQ(pmtest::EditText(mle_), "xyabc\ndef");
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(mle_, MLM_DELETE, MPFROMLONG(0), MPFROMLONG(65535))), 9u);
+    EXPECT_EQ(pmtest::EditText(mle_), "");
+}
+
+struct TypingCase {
+    const char *name;
+    bool insertMode;
+    long caret;
+    const char *typed;
+    const char *expected;
+};
+
+class MleTypingTest : public MleTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(MleTypingTest, TypingReplacesOrInserts)
+{
+    const TypingCase &c = GetParam();
+    Import("0123\n4567\n");
+    EXPECT_TRUE(pmtest::IsOverwriteMode(mle_));
+    if (c.insertMode) {
+        WinSetFocus(HWND_DESKTOP, mle_);
+        pmtest::PressKey(mle_, Qt::Key_Insert, Qt::NoModifier);
+        EXPECT_FALSE(pmtest::IsOverwriteMode(mle_));
+    }
+    pmtest::SetCaret(mle_, c.caret);
+    pmtest::TypeText(mle_, c.typed);
+    EXPECT_EQ(pmtest::EditText(mle_), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MleTypingTest, ::testing::Values(
+    TypingCase{"OverwriteKeepsTheLength", false, 1, "AB", "0AB3\n4567\n"},
+    TypingCase{"OverwriteAtLineEndKeepsTheLineEnd", false, 3, "xyz", "012xyz\n4567\n"},
+    TypingCase{"InsertLengthens", true, 1, "AB", "0AB123\n4567\n"},
+    TypingCase{"UmlautsTypedAsCodePage437", false, 5, "äÖß", "0123\näÖß7\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MleTest, TypedCharacterWithoutCodePage437FormComesOutAsQuestionMark)
+{
+    Import("abc");
+    pmtest::SetCaret(mle_, 1);
+    WinSetFocus(HWND_DESKTOP, mle_);
+    QKeyEvent euro(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x20AC)));
+    QApplication::sendEvent(Widget(), &euro);
+    EXPECT_EQ(pmtest::EditText(mle_), "a?c");
+}
+
+TEST_F(MleTest, SystemMonospacedGivesAFixedPitchFont)
+{
+    const char font[] = "10.System Monospaced";
+    EXPECT_TRUE(WinSetPresParam(mle_, PP_FONTNAMESIZE, sizeof font, const_cast<char *>(font)));
+    EXPECT_TRUE(QFontInfo(Widget()->font()).fixedPitch());
+    EXPECT_EQ(Widget()->font().pointSize(), 10);
+    EXPECT_FALSE(WinSetPresParam(mle_, PP_FONTNAMESIZE, 6, const_cast<char *>("x.Mono")));
+}
+
+}  // namespace
+}  // namespace pmtests
