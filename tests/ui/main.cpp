@@ -1,0 +1,19 @@
+// The end-to-end tests run the real windows on Qt's offscreen platform, with the
+// window system started once for the whole binary as the program starts it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/pm/pm_testing.h"
+#include "ui/program.h"
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    StartWindowSystem();
+    pmtest::EnableTestMode();
+    const int result = RUN_ALL_TESTS();
+    StopWindowSystem();
+    return result;
+}

@@ -1,0 +1,44 @@
+// Program start: the first read, the hex view, and a first read that fails.
+#include "core/messages.h"
+#include "platform/pm/pm_testing.h"
+#include "resources/resources.h"
+#include "tarvin_fixture.h"
+
+namespace {
+
+using StartupTest = TarvinTest;
+
+TEST_F(StartupTest, ReadsSectorZeroOfDriveCIntoTheHexView)
+{
+    Start();
+    EXPECT_EQ(sessionState.currentDrive, 3u);
+    EXPECT_EQ(sessionState.accessMethod, 2);
+    EXPECT_EQ(sessionState.viewMode, kViewHex);
+
+    const std::string text = EditText();
+    EXPECT_EQ(text.size(), 2720u);
+    EXPECT_EQ(text, ImageText(kDriveCStart, 1));
+
+    EXPECT_TRUE(pmtest::IsVisible(hwndFrame));
+    EXPECT_TRUE(pmtest::IsVisible(Child(kIdEditControl)));
+    EXPECT_TRUE(pmtest::IsVisible(Child(kCmdReadRun)));
+    EXPECT_TRUE(pmtest::IsVisible(Child(kCmdSaveRun)));
+    EXPECT_FALSE(pmtest::IsVisible(Child(kIdPartitionView)));
+    EXPECT_FALSE(pmtest::IsVisible(Child(kIdBootView)));
+    EXPECT_EQ(pmtest::FocusWindow(), Child(kIdEditControl));
+    EXPECT_TRUE(pmtest::ShownBoxes().empty());
+}
+
+TEST_F(StartupTest, FailedFirstReadIsReportedWithoutOwnerAndLeavesTheEditControlEmpty)
+{
+    Start(Images::Floppy);  // A: only: there is no drive C
+    const auto boxes = pmtest::ShownBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "DOS-Fehler 15 beim Lesen von Sektoren!");
+    EXPECT_EQ(boxes[0].owner, static_cast<HWND>(NULLHANDLE));
+    EXPECT_FALSE(boxes[0].titleGiven);
+    EXPECT_EQ(EditText(), "");
+    EXPECT_TRUE(pmtest::IsVisible(hwndFrame));
+}
+
+}  // namespace
