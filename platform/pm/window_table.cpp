@@ -68,6 +68,10 @@ HWND WindowOfWidget(const QWidget *widget)
         const QVariant handle = widget->property(kHandleProperty);
         if (handle.isValid() && FindWindow(handle.value<HWND>()))
             return handle.value<HWND>();
+        // A top-level window of Qt's own (a message box) belongs to no window
+        // of ours, even when it has our frame as its Qt parent.
+        if (widget->isWindow())
+            break;
     }
     return NULLHANDLE;
 }

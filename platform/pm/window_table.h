@@ -45,7 +45,7 @@ std::vector<HWND> AllWindows();
 bool IsSelfOrDescendant(HWND hwnd, HWND ancestor);
 
 // The window a widget belongs to: the widget's own record or that of the nearest
-// ancestor that has one.
+// ancestor within the same top-level window that has one.
 HWND WindowOfWidget(const QWidget *widget);
 void BindWidget(WindowRecord &record, QWidget *widget);
 
