@@ -23,6 +23,8 @@ namespace {
 
 constexpr ULONG kOverlayId = 210;
 constexpr char kViewFont[] = "10.System Monospaced";
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 320;
 
 MRESULT HostProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -44,11 +46,11 @@ protected:
                                     &client_);
         ASSERT_NE(frame_, static_cast<HWND>(NULLHANDLE));
         ASSERT_NE(client_, static_cast<HWND>(NULLHANDLE));
-        pmtest::ResizeClient(frame_, 640, 320);
-        edit_ = WinCreateWindow(client_, WC_MLE, "", 0, 0, 0, 640, 320, client_, HWND_TOP, kEditControlId,
-                                nullptr, nullptr);
-        overlay_ = WinCreateWindow(client_, "Overlay", "", 0, 0, 0, 640, 320, client_, HWND_TOP, kOverlayId,
-                                   nullptr, nullptr);
+        pmtest::ResizeClient(frame_, kClientWidth, kClientHeight);
+        edit_ = WinCreateWindow(client_, WC_MLE, "", 0, 0, 0, kClientWidth, kClientHeight, client_, HWND_TOP,
+                                kEditControlId, nullptr, nullptr);
+        overlay_ = WinCreateWindow(client_, "Overlay", "", 0, 0, 0, kClientWidth, kClientHeight, client_,
+                                   HWND_TOP, kOverlayId, nullptr, nullptr);
         ASSERT_NE(overlay_, static_cast<HWND>(NULLHANDLE));
         WinSetPresParam(overlay_, PP_FONTNAMESIZE, sizeof kViewFont, const_cast<char *>(kViewFont));
         WinShowWindow(overlay_, TRUE);
@@ -94,6 +96,20 @@ protected:
         return box;
     }
 
+    // The bounding box of what is drawn in the overlay between two depths below its top
+    // edge, in overlay coordinates. The overlay fills the client, which lies at the
+    // bottom of the frame's picture.
+    static QRect InkBetween(const QImage &shot, const QImage &blank, int fromDepth, int toDepth)
+    {
+        const int top = shot.height() - kClientHeight;
+        QRect box;
+        for (int depth = std::max(fromDepth, 0); depth < std::min(toDepth, kClientHeight); ++depth)
+            for (int x = 0; x < std::min(shot.width(), kClientWidth); ++x)
+                if (shot.pixel(x, top + depth) != blank.pixel(x, top + depth))
+                    box |= QRect(x, depth, 1, 1);
+        return box;
+    }
+
     testimg::TempDir dir_;
     HWND frame_ = NULLHANDLE;
     HWND client_ = NULLHANDLE;
@@ -124,11 +140,22 @@ TEST_F(OverlayWindowTest, PartitionTableOfARealDisk)
     const QImage table = Screenshot(kViewPartitionTable, "overlay_partition_table.png");
     ASSERT_FALSE(blank.isNull());
     ASSERT_FALSE(table.isNull());
-    const QRect drawn = Difference(blank, table);
-    ASSERT_FALSE(drawn.isEmpty()) << "nothing drawn";
-    // From the title's top (depth 40 less a line) to the signature line's bottom (195).
-    EXPECT_GE(drawn.height(), 155);
-    EXPECT_LE(drawn.height(), 195);
+    ASSERT_EQ(blank.size(), table.size());
+
+    // Every line ends at its depth: the title at 40, the signature line at 195.
+    const QRect all = InkBetween(table, blank, 0, kClientHeight);
+    ASSERT_FALSE(all.isEmpty()) << "nothing drawn";
+    EXPECT_GT(all.top(), 40 - 25);
+    EXPECT_LE(all.bottom(), 195);
+    EXPECT_GT(all.bottom(), 195 - 6);
+    // The title, alone above depth 41, starts at x 220; the second heading, " Strt",
+    // one blank from the left edge.
+    const QRect title = InkBetween(table, blank, 0, 41);
+    EXPECT_GE(title.left(), 220);
+    EXPECT_LT(title.left(), 226);
+    EXPECT_LT(InkBetween(table, blank, 71, 86).left(), 12);
+    // Nothing between the last row (155) and the signature line's text.
+    EXPECT_TRUE(InkBetween(table, blank, 156, 175).isEmpty());
 }
 
 TEST_F(OverlayWindowTest, BootSectorOfARealDrive)
@@ -138,10 +165,18 @@ TEST_F(OverlayWindowTest, BootSectorOfARealDrive)
     const QImage blank = Screenshot(kViewHex, "overlay_hex_mode_blank_boot.png");
     const QImage boot = Screenshot(kViewBootSector, "overlay_boot_sector.png");
     const QImage table = Screenshot(kViewPartitionTable, "overlay_boot_sector_as_table.png");
-    const QRect drawn = Difference(blank, boot);
-    ASSERT_FALSE(drawn.isEmpty()) << "nothing drawn";
-    EXPECT_GE(drawn.height(), 235);
-    EXPECT_LE(drawn.height(), 275);
+    ASSERT_EQ(blank.size(), boot.size());
+
+    const QRect all = InkBetween(boot, blank, 0, kClientHeight);
+    ASSERT_FALSE(all.isEmpty()) << "nothing drawn";
+    EXPECT_GT(all.top(), 40 - 25);
+    EXPECT_LE(all.bottom(), 275);
+    EXPECT_GT(all.bottom(), 275 - 6);
+    const QRect title = InkBetween(boot, blank, 0, 41);
+    EXPECT_GE(title.left(), 150);
+    EXPECT_LT(title.left(), 156);
+    EXPECT_TRUE(InkBetween(boot, blank, 236, 255).isEmpty());
+    // Whichever Overlay window paints shows the current view mode.
     EXPECT_FALSE(Difference(boot, table).isEmpty());
 }
 
