@@ -42,6 +42,7 @@ PCSZ BoxTitle(uint32_t style)
 
 uint16_t ShowMessage(uint32_t index, uint32_t style, uint32_t argument)
 {
+    // An index outside the table shows nothing.
     if (index >= kMessageCount)
         return 0;
     char text[100];
