@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "api_guard.h"
 #include "controls.h"
 
 namespace pmwin {
@@ -46,7 +47,7 @@ BOOL WinRegisterClass(HAB, PCSZ className, PFNWP proc, ULONG classStyle, ULONG)
 {
     if (!className || !*className || className[0] == '#' || !proc)
         return FALSE;
-    try {
+    return pmwin::Guarded<BOOL>(FALSE, [&]() -> BOOL {
         for (pmwin::WindowClass &windowClass : pmwin::registered) {
             if (windowClass.name == className) {
                 windowClass.proc = proc;
@@ -56,7 +57,5 @@ BOOL WinRegisterClass(HAB, PCSZ className, PFNWP proc, ULONG classStyle, ULONG)
         }
         pmwin::registered.push_back(pmwin::WindowClass{className, proc, classStyle});
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
