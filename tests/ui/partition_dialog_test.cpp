@@ -80,6 +80,21 @@ TEST_F(PartitionDialogTest, CancelChangesNothing)
     EXPECT_EQ(EditText(), text);
 }
 
+TEST_F(PartitionDialogTest, OkOnAnEmptyListStoresNothingAndDoesNotRead)
+{
+    sessionState.diskCount = 0;  // as when the disk count could not be queried
+    const std::string text = EditText();
+    RunDialog(kCmdSelectPartition, [](HWND dialog) {
+        pmtest::Click(Item(dialog, kIdPartitionPhysical));
+        EXPECT_TRUE(pmtest::ListItems(List(dialog)).empty());
+        pmtest::Click(Item(dialog, kIdPartitionOk));
+    });
+    EXPECT_EQ(sessionState.accessMethod, 2);
+    EXPECT_EQ(sessionState.currentDrive, 3u);
+    EXPECT_EQ(EditText(), text);
+    EXPECT_TRUE(pmtest::ShownBoxes().empty());
+}
+
 TEST_F(PartitionDialogTest, TrackMethodIsKeptUnlessLogicalIsClicked)
 {
     sessionState.accessMethod = 1;
