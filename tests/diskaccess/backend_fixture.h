@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "disk_images.h"
-#include "system_commands.h"
+#include "loop_device.h"
 
 namespace kelmortest {
+
+using testimg::LoopDevice;
+using testimg::Mount;
 
 using Bytes = std::vector<unsigned char>;
 

@@ -11,7 +11,7 @@
 #include "kelmor.h"
 #include "machine.h"
 #include "machine_testing.h"
-#include "system_commands.h"
+#include "loop_device.h"
 
 namespace kelmortest {
 namespace {

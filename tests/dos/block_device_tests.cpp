@@ -1,30 +1,15 @@
 // A disk that is a real block device: a loop device over an image. Needs root and loop
 // devices with partition nodes; skips elsewhere.
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "dos_test_support.h"
+#include "loop_device.h"
 
 namespace {
 
 using namespace dostest;
-
-std::string RunCommand(const std::string &command)
-{
-    std::string out;
-    if (FILE *pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, pipe))
-            out += line;
-        if (::pclose(pipe) != 0)
-            out.clear();
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
-}
 
 // Whether an exclusive open of `path` succeeds now: the claim a mount or a lock makes.
 bool CanClaim(const std::string &path)
@@ -40,28 +25,23 @@ protected:
     void SetUp() override
     {
         MachineTest::SetUp();
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "loop devices need root";
         testimg::MakeStandardDisk(dir.file("disk.img"));
-        loop = RunCommand("losetup --find --show --partscan " + dir.file("disk.img"));
-        if (loop.empty())
-            GTEST_SKIP() << "losetup could not attach a loop device";
-        partition = loop + "p1";
-        for (int i = 0; i < 25 && ::access(partition.c_str(), F_OK) != 0; ++i)
-            ::usleep(20000);
-        // Without udev the kernel's partition scan may not have happened; ask for it.
-        if (::access(partition.c_str(), F_OK) != 0)
-            RunCommand("partx --add " + loop);
-        if (::access(partition.c_str(), F_OK) != 0)
+        std::string whyNot;
+        device = testimg::LoopDevice::Attach(dir.file("disk.img"), &whyNot);
+        if (!device)
+            GTEST_SKIP() << whyNot;
+        loop = device->path();
+        partition = device->PartitionPath(1);
+        if (partition.empty())
             GTEST_SKIP() << "no partition node for " << loop;
         ASSERT_EQ(MachineAttachDisk(loop.c_str(), 0), 0u);
     }
     void TearDown() override
     {
         MachineTest::TearDown();
-        if (!loop.empty())
-            RunCommand("losetup --detach " + loop);
+        device.reset();
     }
+    std::unique_ptr<testimg::LoopDevice> device;
     std::string loop, partition;
 };
 

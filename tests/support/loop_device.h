@@ -1,12 +1,12 @@
 // Loop devices and mounts for the tests that need a real block device. Each helper
 // undoes its work when it goes, so a failing test leaves nothing attached or mounted.
-#ifndef KELMOR_TEST_SYSTEM_COMMANDS_H
-#define KELMOR_TEST_SYSTEM_COMMANDS_H
+#ifndef TARVIN_TEST_LOOP_DEVICE_H
+#define TARVIN_TEST_LOOP_DEVICE_H
 
 #include <memory>
 #include <string>
 
-namespace kelmortest {
+namespace testimg {
 
 class LoopDevice {
 public:
@@ -40,6 +40,6 @@ private:
     std::string folder_;
 };
 
-}  // namespace kelmortest
+}  // namespace testimg
 
 #endif

@@ -1,4 +1,4 @@
-#include "system_commands.h"
+#include "loop_device.h"
 
 #include <cerrno>
 #include <chrono>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace kelmortest {
+namespace testimg {
 
 namespace {
 
@@ -108,4 +108,4 @@ Mount::~Mount()
         umount2(folder_.c_str(), MNT_DETACH);
 }
 
-}  // namespace kelmortest
+}  // namespace testimg
