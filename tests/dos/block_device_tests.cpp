@@ -1,6 +1,5 @@
 // A disk that is a real block device: a loop device over an image. Needs root and loop
 // devices with partition nodes; skips elsewhere.
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
