@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev libblkid-dev libasound2-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core dosfstools mtools fdisk util-linux)
+          fonts-dejavu-core util-linux)
 
 missing=()
 for p in "${packages[@]}"; do
