@@ -49,6 +49,33 @@ Handle *FindFileHandle(MachineState &machine, HFILE h)
     return it == machine.handles.end() || it->second.physical ? nullptr : &it->second;
 }
 
+// Reads and writes share everything but the direction: the handle's right to move
+// data that way, and the file pointer advancing only over what was moved.
+template <typename Move>
+APIRET TransferAtFilePointer(HFILE handle, ULONG count, PULONG moved, bool Handle::*allowed,
+                             Move move, bool haveBuffer)
+{
+    return NoThrow([&]() -> APIRET {
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        if (moved)
+            *moved = 0;
+        Handle *h = FindFileHandle(machine, handle);
+        if (!h)
+            return ERROR_INVALID_HANDLE;
+        if (!(h->*allowed))
+            return ERROR_ACCESS_DENIED;
+        if (!haveBuffer && count)
+            return ERROR_INVALID_PARAMETER;
+        if (APIRET rc = move(*h))
+            return rc;
+        h->position += count;
+        if (moved)
+            *moved = count;
+        return NO_ERROR;
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -144,48 +171,16 @@ APIRET DosSetFilePtr(HFILE handle, LONG offset, ULONG method, PULONG newPosition
 
 APIRET DosRead(HFILE handle, PVOID buffer, ULONG count, PULONG moved)
 {
-    return NoThrow([&]() -> APIRET {
-        MachineState &machine = Machine();
-        std::lock_guard<std::mutex> guard(machine.mutex);
-        if (moved)
-            *moved = 0;
-        Handle *h = FindFileHandle(machine, handle);
-        if (!h)
-            return ERROR_INVALID_HANDLE;
-        if (!h->canRead)
-            return ERROR_ACCESS_DENIED;
-        if (!buffer && count)
-            return ERROR_INVALID_PARAMETER;
-        if (APIRET rc = ReadDevice(*h, h->position, buffer, count))
-            return rc;
-        h->position += count;
-        if (moved)
-            *moved = count;
-        return NO_ERROR;
-    });
+    return TransferAtFilePointer(handle, count, moved, &Handle::canRead, [&](const Handle &h) {
+        return ReadDevice(h, h.position, buffer, count);
+    }, buffer != nullptr);
 }
 
 APIRET DosWrite(HFILE handle, const void *buffer, ULONG count, PULONG moved)
 {
-    return NoThrow([&]() -> APIRET {
-        MachineState &machine = Machine();
-        std::lock_guard<std::mutex> guard(machine.mutex);
-        if (moved)
-            *moved = 0;
-        Handle *h = FindFileHandle(machine, handle);
-        if (!h)
-            return ERROR_INVALID_HANDLE;
-        if (!h->canWrite)
-            return ERROR_ACCESS_DENIED;
-        if (!buffer && count)
-            return ERROR_INVALID_PARAMETER;
-        if (APIRET rc = WriteDevice(*h, h->position, buffer, count))
-            return rc;
-        h->position += count;
-        if (moved)
-            *moved = count;
-        return NO_ERROR;
-    });
+    return TransferAtFilePointer(handle, count, moved, &Handle::canWrite, [&](const Handle &h) {
+        return WriteDevice(h, h.position, buffer, count);
+    }, buffer != nullptr);
 }
 
 }  // extern "C"

@@ -1,11 +1,11 @@
-// main() of the core tests that need the window system: Qt's offscreen platform, and
-// the windowing layer in test mode (scripted message boxes, no sound).
+// main() of every test binary that needs real windows: Qt's offscreen platform, and the
+// windowing layer started once and put into test mode (scripted boxes, no sound).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "../../platform/pm/pm_testing.h"
-#include "../../platform/pm/pmwin.h"
+#include "pm_testing.h"
+#include "pmwin.h"
 
 int main(int argc, char **argv)
 {
