@@ -8,10 +8,11 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 dir=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# Explicit, since tools/run.sh may have made build/ without tests.
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIN_SANITIZE=OFF -DTARVIN_BUILD_TESTS=ON -DTARVIN_BUILD_BENCHMARKS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DTARVIN_SANITIZE=ON -DTARVIN_BUILD_BENCHMARKS=OFF)
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DTARVIN_SANITIZE=ON -DTARVIN_BUILD_TESTS=ON -DTARVIN_BUILD_BENCHMARKS=OFF)
   export ASAN_OPTIONS=detect_leaks=0
 fi
 
