@@ -1,5 +1,6 @@
 // Screenshots of the main window in each view and of each dialog, as build artifacts
-// to look at; each grab must succeed.
+// to look at; each grab must succeed and show text.
+#include <QImage>
 #include <Qt>
 
 #include <filesystem>
@@ -23,6 +24,21 @@ protected:
         return std::string(TARVIN_ARTIFACTS_DIR) + "/" + name;
     }
 
+    // A grab that worked but caught an unpainted window would be blank: look for text.
+    static void ExpectPictureWithText(HWND window, const std::string &path)
+    {
+        ASSERT_TRUE(pmtest::GrabPng(window, path));
+        const QImage image(QString::fromStdString(path));
+        ASSERT_FALSE(image.isNull()) << path;
+        const RECTL rect = pmtest::WindowRect(window);
+        EXPECT_EQ(image.width(), rect.xRight - rect.xLeft) << path;
+        int darkPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                darkPixels += qGray(image.pixel(x, y)) < 80;
+        EXPECT_GT(darkPixels, 200) << path;
+    }
+
     void ShowView(int key)
     {
         pmtest::PressKey(hwndFrame, key, Qt::NoModifier);
@@ -32,14 +48,14 @@ protected:
     void GrabView(int key, const std::string &name)
     {
         ShowView(key);
-        EXPECT_TRUE(pmtest::GrabPng(hwndFrame, Artifact(name)));
+        ExpectPictureWithText(hwndFrame, Artifact(name));
     }
 
     void GrabDialog(ULONG command, const std::string &name, ULONG closeId)
     {
         RunDialog(command, [&](HWND dialog) {
             pmtest::RunUntilIdle();
-            EXPECT_TRUE(pmtest::GrabPng(dialog, Artifact(name)));
+            ExpectPictureWithText(dialog, Artifact(name));
             pmtest::Click(WinWindowFromID(dialog, closeId));
         });
     }
