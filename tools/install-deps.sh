@@ -5,7 +5,9 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev libblkid-dev libasound2-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core util-linux)
+          fonts-dejavu-core util-linux
+          e2fsprogs libfuse3-dev fuse3
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

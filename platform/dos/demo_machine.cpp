@@ -42,6 +42,7 @@ std::shared_ptr<Medium> NewMedium(const char *name, const char *source, uint64_t
     auto medium = std::make_shared<Medium>();
     medium->source = source;
     medium->sectors = sectors;
+    medium->memoryDisk = true;
     medium->fd = ::memfd_create(name, MFD_CLOEXEC);
     *error = medium->fd < 0 ? errno : 0;
     if (*error == 0 && ::ftruncate(medium->fd, off_t(sectors * kSectorSize)) != 0)

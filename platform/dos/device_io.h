@@ -15,6 +15,15 @@ namespace dos {
 APIRET ReadDevice(const Handle &handle, uint64_t offset, void *buffer, size_t count);
 APIRET WriteDevice(const Handle &handle, uint64_t offset, const void *buffer, size_t count);
 
+// The medium's own bytes at `offset`, sector-exact on block devices; 0 or an errno.
+int ReadMediumBytes(const Medium &medium, uint64_t offset, void *buffer, size_t count);
+
+// A write at the medium level with every guard a handle's write has (claims of the kernel
+// and of other handles, the range lock, the journal, durability), for writes that belong
+// to no handle such as an undo. 0 or an error code.
+APIRET WriteMediumGuarded(MachineState &machine, const std::shared_ptr<Medium> &medium, uint64_t offset,
+                          const void *buffer, size_t count);
+
 }  // namespace dos
 
 #endif

@@ -23,6 +23,8 @@ struct Medium {
     uint64_t sectors = 0;
     bool readOnly = false;
     bool blockDevice = false;
+    bool memoryDisk = false;  // the demo machine's: lost at exit, so never journaled
+    std::string journalIdentity;  // filled in by the journal on first use; "" until then
     std::map<uint64_t, APIRET> injectedErrors;  // by sector of the medium
 
     std::string reopenPath() const { return "/proc/self/fd/" + std::to_string(fd); }
