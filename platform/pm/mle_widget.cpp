@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 #include <cstring>
 
@@ -76,10 +77,19 @@ MRESULT MleWidget::import(PIPT point, ULONG count)
     std::string bytes(exchange_, taken);
     if (crlfFormat())
         bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
-    QTextCursor cursor(document());
+    // An import brings in a run from outside: it is no edit to undo, and no undo step
+    // may bring back the run before it. Turning undo off also drops the steps the
+    // program's delete before the import recorded, and lets the document free the old
+    // text instead of keeping it for those steps, so memory stays flat over many reads.
+    QTextDocument *doc = document();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
     cursor.setPosition(static_cast<int>(clamp(*point)));
     cursor.insertText(FromCp437(bytes));
     *point = cursor.position();
+    doc->setUndoRedoEnabled(true);
+    // The first key typed after a read overtypes the first character, not appends.
+    moveCursor(QTextCursor::Start);
     return MRFROMLONG(taken);
 }
 

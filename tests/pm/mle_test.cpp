@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include "test_windows.h"
 
@@ -116,6 +117,42 @@ TEST_F(MleTest, ExportStopsAtTheBufferAndAdvancesTheStart)
     EXPECT_EQ(pmtest::EditText(mle_), "xyabc\ndef");
     EXPECT_EQ(LONGFROMMR(WinSendMsg(mle_, MLM_DELETE, MPFROMLONG(0), MPFROMLONG(65535))), 9u);
     EXPECT_EQ(pmtest::EditText(mle_), "");
+}
+
+// A read replaces the whole text: the user's undo key must not bring back the run
+// before it, nor empty the control. Edits typed afterwards are undone as usual.
+TEST_F(MleTest, ImportLeavesNothingToUndo)
+{
+    Import("first run\n");
+    Import("second run\n");
+    QTextDocument *doc = Widget()->document();
+    EXPECT_FALSE(doc->isUndoAvailable());
+    EXPECT_FALSE(doc->isRedoAvailable());
+    WinSetFocus(HWND_DESKTOP, mle_);
+    pmtest::PressKey(mle_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pmtest::EditText(mle_), "second run\n");
+
+    pmtest::PressKey(mle_, Qt::Key_Insert, Qt::NoModifier);
+    pmtest::TypeText(mle_, "S");
+    EXPECT_EQ(pmtest::EditText(mle_), "Ssecond run\n");
+    EXPECT_TRUE(doc->isUndoAvailable());
+    pmtest::PressKey(mle_, Qt::Key_Z, Qt::ControlModifier);
+    pmtest::PressKey(mle_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pmtest::EditText(mle_), "second run\n");
+
+    Import("third run\n");
+    EXPECT_FALSE(doc->isUndoAvailable());
+    EXPECT_FALSE(doc->isRedoAvailable());
+}
+
+// After a read the first key typed overtypes the first character of the dump.
+TEST_F(MleTest, ImportPutsTheCaretAtTheStart)
+{
+    Import("0123\n4567\n");
+    EXPECT_EQ(Widget()->textCursor().position(), 0);
+    WinSetFocus(HWND_DESKTOP, mle_);
+    pmtest::TypeText(mle_, "A");
+    EXPECT_EQ(pmtest::EditText(mle_), "A123\n4567\n");
 }
 
 struct TypingCase {
