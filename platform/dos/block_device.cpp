@@ -27,28 +27,45 @@ int QueryBlockDevice(int fd, BlockDeviceInfo *info)
     return 0;
 }
 
-std::string FindPartitionDevice(dev_t disk, uint64_t startSector)
+std::vector<KernelPartition> ListKernelPartitions(dev_t disk)
 {
     const std::string dir = "/sys/dev/block/" + std::to_string(major(disk)) + ":" + std::to_string(minor(disk));
+    std::vector<KernelPartition> found;
     DIR *listing = ::opendir(dir.c_str());
     if (!listing)
-        return "";
-    std::string found;
+        return found;
     while (struct dirent *entry = ::readdir(listing)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        // Partitions are the subfolders with a "partition" file; "start" is in 512-byte sectors.
+        // Partitions are the subfolders with a "partition" file.
         std::ifstream marker(dir + "/" + name + "/partition");
         std::ifstream start(dir + "/" + name + "/start");
-        uint64_t value = 0;
-        if (marker && start >> value && value == startSector) {
-            found = "/dev/" + name;
-            break;
+        std::ifstream size(dir + "/" + name + "/size");
+        KernelPartition p;
+        if (marker && start >> p.start && size >> p.sectors) {
+            p.node = "/dev/" + name;
+            found.push_back(p);
         }
     }
     ::closedir(listing);
     return found;
+}
+
+std::string FindPartitionDevice(dev_t disk, uint64_t startSector)
+{
+    for (const KernelPartition &p : ListKernelPartitions(disk))
+        if (p.start == startSector)
+            return p.node;
+    return "";
+}
+
+uint32_t LogicalSectorSize(int fd)
+{
+    int size = 0;
+    if (::ioctl(fd, BLKSSZGET, &size) != 0 || size < 512)
+        return 512;
+    return uint32_t(size);
 }
 
 }  // namespace dos

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace dos {
 
@@ -18,9 +19,24 @@ struct BlockDeviceInfo {
 // 0 or an errno.
 int QueryBlockDevice(int fd, BlockDeviceInfo *info);
 
-// "/dev/<name>" of the partition of disk `disk` that starts at `startSector`, found
-// through sysfs; "" when there is none.
+// A partition as the kernel knows it, whatever its type: the one a mount would hold.
+struct KernelPartition {
+    std::string node;  // "/dev/<name>"
+    uint64_t start = 0;  // in 512-byte sectors, as sysfs counts
+    uint64_t sectors = 0;
+};
+
+// The partitions the kernel has made of disk `disk`, from sysfs; none for a device that
+// is itself a partition or was never scanned.
+std::vector<KernelPartition> ListKernelPartitions(dev_t disk);
+
+// "/dev/<name>" of the partition of disk `disk` that starts at `startSector`; "" when
+// there is none.
 std::string FindPartitionDevice(dev_t disk, uint64_t startSector);
+
+// The device's logical sector size (BLKSSZGET), which direct I/O must align to; 512 when
+// the driver does not say.
+uint32_t LogicalSectorSize(int fd);
 
 }  // namespace dos
 

@@ -11,7 +11,10 @@ namespace dos {
 
 int ReopenMedium(const Device &device, APIRET *code)
 {
-    const int flags = (device.medium->readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    // Block devices move sector-exactly: the page cache would widen every transfer to
+    // the page around it, and one bad sector would fail its neighbours.
+    const int flags = (device.medium->readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC
+                      | (device.medium->blockDevice ? O_DIRECT : 0);
     const int fd = ::open(device.medium->reopenPath().c_str(), flags);
     if (fd < 0)
         *code = ErrnoToCode(errno, Transfer::Open);

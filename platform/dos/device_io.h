@@ -10,13 +10,15 @@
 namespace dos {
 
 // `offset` counts from the device's first byte. A range not wholly inside the device
-// gives 27 and an injected fault in it gives its code, both before anything moves;
-// a write is on the medium (fdatasync) before 0 is returned.
+// (or its medium) gives 27 and an injected fault in it gives its code, both before
+// anything moves. A write goes out under a WriteGuard, after the journal has the old
+// contents, and is on the medium (fdatasync) before 0 is returned. Block devices move
+// sector-exactly (direct I/O).
 APIRET ReadDevice(const Handle &handle, uint64_t offset, void *buffer, size_t count);
 APIRET WriteDevice(const Handle &handle, uint64_t offset, const void *buffer, size_t count);
 
 // The medium's own bytes at `offset`, sector-exact on block devices; 0 or an errno.
-int ReadMediumBytes(const Medium &medium, uint64_t offset, void *buffer, size_t count);
+int ReadMediumBytes(Medium &medium, uint64_t offset, void *buffer, size_t count);
 
 // A write at the medium level with every guard a handle's write has (claims of the kernel
 // and of other handles, the range lock, the journal, durability), for writes that belong

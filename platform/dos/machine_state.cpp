@@ -6,6 +6,8 @@ namespace dos {
 
 Medium::~Medium()
 {
+    if (directFd >= 0)
+        ::close(directFd);
     if (fd >= 0)
         ::close(fd);
 }

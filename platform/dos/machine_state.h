@@ -26,6 +26,10 @@ struct Medium {
     bool memoryDisk = false;  // the demo machine's: lost at exit, so never journaled
     std::string journalIdentity;  // filled in by the journal on first use; "" until then
     std::map<uint64_t, APIRET> injectedErrors;  // by sector of the medium
+    // Block devices only, opened on first use: a read-only description with direct I/O
+    // for reads at the medium level, and the alignment direct I/O needs.
+    int directFd = -1;
+    uint32_t directAlignment = 0;
 
     std::string reopenPath() const { return "/proc/self/fd/" + std::to_string(fd); }
 };

@@ -55,6 +55,22 @@ bool TakeShareMode(int fd, uint64_t deviceKey, const ShareRequest &r)
            && !(r.denyRead && HeldElsewhere(fd, deviceKey, kReading));
 }
 
+bool TakeWriteIntent(int fd, uint64_t deviceKey)
+{
+    // Held before the probe, as in TakeShareMode, so that a deny-write open racing this
+    // write sees it.
+    if (Hold(fd, deviceKey, kWriting) && !HeldElsewhere(fd, deviceKey, kDenyingWrite))
+        return true;
+    DropWriteIntent(fd, deviceKey);
+    return false;
+}
+
+void DropWriteIntent(int fd, uint64_t deviceKey)
+{
+    struct flock l = Range(F_UNLCK, Sentinel(deviceKey, kWriting), 1);
+    ::fcntl(fd, F_OFD_SETLK, &l);
+}
+
 bool LockRange(int fd, bool exclusive, uint64_t offset, uint64_t length)
 {
     struct flock l = Range(exclusive ? F_WRLCK : F_RDLCK, offset, length);

@@ -19,6 +19,12 @@ struct ShareRequest {
 // which drops whatever was registered.
 bool TakeShareMode(int fd, uint64_t deviceKey, const ShareRequest &request);
 
+// Registers a write under way on the device keyed `deviceKey` for the length of one
+// write, the way a write open does for its life. False when an open held elsewhere denies
+// writing; the intent is then already dropped.
+bool TakeWriteIntent(int fd, uint64_t deviceKey);
+void DropWriteIntent(int fd, uint64_t deviceKey);
+
 // Byte range lock of the data, exclusive where the description may write; false on conflict.
 bool LockRange(int fd, bool exclusive, uint64_t offset, uint64_t length);
 void UnlockRange(int fd, uint64_t offset, uint64_t length);

@@ -1,12 +1,12 @@
-// A drive the kernel has mounted, or that another program holds exclusively, may be read
-// but not written, by any method. Needs root and loop devices (and vfat for the mount);
-// skips elsewhere.
+// Sectors the kernel has mounted, or that another program holds exclusively, may be read
+// but not written, by any method and whatever the lock requirement; the rest of the disk
+// stays writable, as for a partitioning tool. Needs root and loop devices (and the file
+// system for a mount); skips elsewhere.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "access_methods.h"
 #include "backend_fixture.h"
 #include "kelmor.h"
 #include "machine.h"
@@ -16,6 +16,9 @@
 namespace kelmortest {
 namespace {
 
+constexpr uint32_t kLockRequirements[] = {0, 1, 2};
+constexpr uint32_t kRunSectors = 4;
+
 class ClaimedPartitionTest : public testing::Test {
 protected:
     void SetUp() override
@@ -23,64 +26,86 @@ protected:
         MachineReset();
         MachineTestClearHooks();
         image_ = dir_.file("disk.img");
-        testimg::MakeStandardDisk(image_);
+        testimg::DiskSpec spec;
+        spec.primaries = {{0x06, 64197, true}, {0x83, 16384}};
+        placed_ = testimg::MakeDiskImage(image_, spec);
         std::string whyNot;
         loop_ = LoopDevice::Attach(image_, &whyNot);
         if (!loop_)
             GTEST_SKIP() << whyNot;
-        partition_ = loop_->PartitionPath(1);
-        if (partition_.empty())
-            GTEST_SKIP() << "no partition device for " << loop_->path();
+        if (loop_->PartitionPath(1).empty() || loop_->PartitionPath(2).empty())
+            GTEST_SKIP() << "no partition devices for " << loop_->path();
+        ASSERT_EQ(MachineAttachDisk(loop_->path().c_str(), 0), 0u);
     }
     void TearDown() override { MachineReset(); }
 
-    // With drive C:'s partition claimed by the kernel, reads work and writes through
-    // every method are refused; afterwards the image shows nothing was written.
-    void ExpectReadableButNotWritable()
+    Bytes ImageSectors(uint32_t sector, uint32_t count) const
     {
-        ASSERT_EQ(MachineAttachDisk(loop_->path().c_str(), 0), 0u);
-        const Bytes before = DriveStart();
-        const Bytes pattern = Pattern(4, 50);
-        for (const AccessMethod &method : kAllMethods) {
-            SCOPED_TRACE(method.name);
-            const uint32_t rba = kHiddenSectorsC - method.diskSector;
-            Bytes buffer(4 * kSectorSize);
-            EXPECT_EQ(method.read(method.device, rba, 4, buffer.data()), 0u);
-            EXPECT_EQ(buffer, before);
-            const uint32_t rc = method.write(method.device, rba, 4, pattern.data());
-            EXPECT_TRUE(rc == 32 || rc == 108) << "write gave " << rc;
-        }
-        MachineReset();
-        EXPECT_EQ(DriveStart(), before);
+        return testimg::ReadFileBytes(image_, uint64_t{sector} * kSectorSize, uint64_t{count} * kSectorSize);
     }
 
-    Bytes DriveStart() const
+    // Every write into the run at disk sector `sector` is refused (32 or 108) while its
+    // reads work; the image shows nothing was written.
+    void ExpectReadableButNotWritten(uint32_t sector, bool onDriveC)
     {
-        return testimg::ReadFileBytes(image_, uint64_t{kHiddenSectorsC} * kSectorSize, 4 * kSectorSize);
+        const Bytes before = ImageSectors(sector, kRunSectors);
+        const Bytes pattern = Pattern(kRunSectors, 50);
+        Bytes buffer(kRunSectors * kSectorSize);
+        EXPECT_EQ(ABS_ReadSectors(kDisk1, sector, kRunSectors, buffer.data(), 0), 0u);
+        EXPECT_EQ(buffer, before);
+        for (uint32_t lock : kLockRequirements) {
+            SCOPED_TRACE("lock requirement " + std::to_string(lock));
+            ExpectRefused(ABS_WriteSectors(kDisk1, sector, kRunSectors, pattern.data(), lock));
+            if (onDriveC)
+                ExpectRefused(LOG1_WriteSectors(kDriveC, sector - kHiddenSectorsC, kRunSectors, pattern.data(), lock));
+        }
+        if (onDriveC) {
+            ExpectRefused(LOG2_WriteBytes(kDriveC, (sector - kHiddenSectorsC) * kSectorSize, kRunSectors * kSectorSize,
+                                          pattern.data()));
+            EXPECT_EQ(LOG1_ReadSectors(kDriveC, sector - kHiddenSectorsC, kRunSectors, buffer.data(), 0), 0u);
+            EXPECT_EQ(buffer, before);
+        }
+        EXPECT_EQ(ImageSectors(sector, kRunSectors), before);
+    }
+
+    static void ExpectRefused(uint32_t rc) { EXPECT_TRUE(rc == 32 || rc == 108) << "write gave " << rc; }
+
+    // Sectors outside the held partition take writes through the disk.
+    void ExpectWritable(uint32_t sector)
+    {
+        const Bytes pattern = Pattern(1, 51);
+        const Bytes before = ImageSectors(sector, 1);
+        EXPECT_EQ(ABS_WriteSectors(kDisk1, sector, 1, pattern.data(), 0), 0u);
+        EXPECT_EQ(ImageSectors(sector, 1), pattern);
+        EXPECT_EQ(ABS_WriteSectors(kDisk1, sector, 1, before.data(), 0), 0u);
     }
 
     testimg::TempDir dir_;
     std::string image_;
+    std::vector<testimg::PlacedVolume> placed_;
     std::unique_ptr<LoopDevice> loop_;
-    std::string partition_;
 };
 
-TEST_F(ClaimedPartitionTest, MountedDriveIsNotWritten)
+TEST_F(ClaimedPartitionTest, MountedLinuxPartitionIsNotWritten)
 {
     std::string whyNot;
-    std::unique_ptr<Mount> mounted = Mount::ReadOnlyVfat(partition_, dir_.file("mnt"), &whyNot);
+    std::unique_ptr<Mount> mounted = Mount::FreshExt4(loop_->PartitionPath(2), dir_.file("mnt"), &whyNot);
     if (!mounted)
         GTEST_SKIP() << whyNot;
-    ExpectReadableButNotWritable();
+    ExpectReadableButNotWritten(placed_[1].start + 2, false);
+    ExpectWritable(0);                   // the partition table
+    ExpectWritable(placed_[0].start + 8);  // drive C:, not mounted
 }
 
 // An exclusive open is the claim a mount makes; unlike a mount it needs no file system
 // driver, so this runs wherever loop devices do.
 TEST_F(ClaimedPartitionTest, ExclusivelyHeldDriveIsNotWritten)
 {
-    const int held = open(partition_.c_str(), O_RDONLY | O_EXCL);
-    ASSERT_GE(held, 0) << partition_;
-    ExpectReadableButNotWritable();
+    const int held = open(loop_->PartitionPath(1).c_str(), O_RDONLY | O_EXCL);
+    ASSERT_GE(held, 0);
+    ExpectReadableButNotWritten(kHiddenSectorsC + 8, true);
+    ExpectWritable(0);
+    ExpectWritable(placed_[1].start);
     close(held);
 }
 

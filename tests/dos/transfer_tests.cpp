@@ -136,7 +136,8 @@ TEST_F(Transfers, DeviceNames)
 TEST_F(Transfers, TrackCallsMoveTheNamedSectors)
 {
     HFILE drive = 0, disk = 0;
-    ASSERT_EQ(Open("C:", kReadMode, &drive), 0u);
+    // Denying nobody, so the disk handle may write into C: too.
+    ASSERT_EQ(Open("C:", kQueryMode, &drive), 0u);
     ASSERT_EQ(OpenDisk('1', &disk), 0u);
     Bytes buffer(63 * 512);
 

@@ -101,6 +101,24 @@ std::unique_ptr<Mount> Mount::ReadOnlyVfat(const std::string &device, const std:
     return std::unique_ptr<Mount>(new Mount(folder));
 }
 
+std::unique_ptr<Mount> Mount::FreshExt4(const std::string &device, const std::string &folder, std::string *whyNot)
+{
+    std::string output;
+    if (RunCommand("mkfs.ext4 -q -F " + Quoted(device), &output) != 0) {
+        *whyNot = "mkfs.ext4 failed: " + output;
+        return nullptr;
+    }
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        *whyNot = "no mount point: " + std::string(strerror(errno));
+        return nullptr;
+    }
+    if (mount(device.c_str(), folder.c_str(), "ext4", 0, nullptr) != 0) {
+        *whyNot = "mount refused: " + std::string(strerror(errno));
+        return nullptr;
+    }
+    return std::unique_ptr<Mount>(new Mount(folder));
+}
+
 Mount::~Mount()
 {
     // A busy file system is let go lazily rather than left mounted.

@@ -31,6 +31,10 @@ public:
     // A read-only vfat mount; null, with the reason, when the kernel refuses it.
     static std::unique_ptr<Mount> ReadOnlyVfat(const std::string &device, const std::string &folder,
                                                std::string *whyNot);
+    // The device made a new ext4 file system and mounted read-write, as a Linux
+    // partition in use is.
+    static std::unique_ptr<Mount> FreshExt4(const std::string &device, const std::string &folder,
+                                            std::string *whyNot);
     ~Mount();
     Mount(const Mount &) = delete;
     Mount &operator=(const Mount &) = delete;

@@ -1,0 +1,20 @@
+// Transfers on block devices through direct I/O, so that the page cache never widens a
+// transfer to the page around it: a bad sector fails only the transfers that touch it,
+// and its healthy neighbours stay readable and writable.
+#ifndef TARVIN_SECTOR_EXACT_IO_H
+#define TARVIN_SECTOR_EXACT_IO_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dos {
+
+// `fd` is opened with O_DIRECT; `alignment` is the device's logical sector size. The
+// range need not be aligned: its edges are read and merged in an aligned bounce buffer
+// (a write to part of a logical sector reads that sector first). 0 or an errno.
+int ReadSectorExact(int fd, uint32_t alignment, uint64_t offset, void *buffer, size_t count);
+int WriteSectorExact(int fd, uint32_t alignment, uint64_t offset, const void *buffer, size_t count);
+
+}  // namespace dos
+
+#endif

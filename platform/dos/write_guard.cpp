@@ -1,0 +1,119 @@
+#include "write_guard.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "block_device.h"
+#include "doscalls.h"
+#include "error_codes.h"
+#include "share_locks.h"
+
+namespace dos {
+
+namespace {
+
+bool Overlaps(uint64_t offset, uint64_t length, uint64_t start, uint64_t size)
+{
+    return offset < start + size && start < offset + length;
+}
+
+bool OwnerHolds(const Handle *owner, const std::string &node)
+{
+    return owner && owner->claimFd >= 0 && owner->device.claimPath == node;
+}
+
+}  // namespace
+
+WriteGuard::~WriteGuard()
+{
+    for (int claim : claims_)
+        ::close(claim);
+    for (uint64_t key : intents_)
+        DropWriteIntent(fd_, key);
+    if (rangeLocked_)
+        UnlockRange(fd_, offset_, length_);
+}
+
+APIRET WriteGuard::Take(const MachineState &machine, const Medium &medium, int fd, const Handle *owner,
+                        uint64_t offset, uint64_t length)
+{
+    fd_ = fd;
+    offset_ = offset;
+    length_ = length;
+    if (APIRET rc = LockRange(owner))
+        return rc;
+    if (APIRET rc = TakeWriteIntents(machine, medium, owner))
+        return rc;
+    return ClaimPartitions(medium, owner);
+}
+
+APIRET WriteGuard::LockRange(const Handle *owner)
+{
+    // A locked handle's lock covers its whole device already; a second lock of ours on
+    // part of it would split it when released.
+    if (owner && owner->locked)
+        return NO_ERROR;
+    if (!dos::LockRange(fd_, true, offset_, length_))
+        return ERROR_DRIVE_LOCKED;
+    rangeLocked_ = true;
+    return NO_ERROR;
+}
+
+APIRET WriteGuard::TakeWriteIntents(const MachineState &machine, const Medium &medium, const Handle *owner)
+{
+    for (const Device &drive : machine.drives) {
+        if (drive.medium.get() != &medium ||
+            !Overlaps(offset_, length_, drive.start * kSectorSize, drive.sectors * kSectorSize))
+            continue;
+        // A drive's own write open registered its intent when it opened.
+        if (owner && !owner->physical && owner->canWrite && owner->device.start == drive.start)
+            continue;
+        if (!TakeWriteIntent(fd_, drive.start))
+            return ERROR_SHARING_VIOLATION;
+        intents_.push_back(drive.start);
+    }
+    return NO_ERROR;
+}
+
+APIRET WriteGuard::ClaimPartitions(const Medium &medium, const Handle *owner)
+{
+    if (!medium.blockDevice)
+        return NO_ERROR;
+    // Holding the whole device means no partition of it was held when we took it, and
+    // none can be since.
+    const std::string whole = medium.reopenPath();
+    if (OwnerHolds(owner, whole))
+        return NO_ERROR;
+    struct stat st;
+    if (::fstat(medium.fd, &st) != 0)
+        return ErrnoToCode(errno, Transfer::Open);
+    const std::vector<KernelPartition> partitions = ListKernelPartitions(st.st_rdev);
+    if (partitions.empty())
+        return Claim(whole);
+    // Sectors outside every partition (the tables, gaps) belong to the disk alone, as
+    // for any partitioning tool.
+    for (const KernelPartition &p : partitions) {
+        if (!Overlaps(offset_, length_, p.start * kSectorSize, p.sectors * kSectorSize) || OwnerHolds(owner, p.node))
+            continue;
+        if (APIRET rc = Claim(p.node))
+            return rc;
+    }
+    return NO_ERROR;
+}
+
+APIRET WriteGuard::Claim(const std::string &node)
+{
+    const int claim = ::open(node.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
+    if (claim >= 0) {
+        claims_.push_back(claim);
+        return NO_ERROR;
+    }
+    // A partition without a device node cannot have been mounted through one.
+    if (errno == ENOENT)
+        return NO_ERROR;
+    return errno == EBUSY ? ERROR_SHARING_VIOLATION : ErrnoToCode(errno, Transfer::Open);
+}
+
+}  // namespace dos

@@ -1,0 +1,49 @@
+// What every write holds while it goes out, whoever writes: the sectors must belong to
+// nobody else, and nobody else may start on them until the write is done.
+#ifndef TARVIN_WRITE_GUARD_H
+#define TARVIN_WRITE_GUARD_H
+
+#include <cstdint>
+#include <vector>
+
+#include "machine_state.h"
+
+namespace dos {
+
+class WriteGuard {
+public:
+    WriteGuard() = default;
+    ~WriteGuard();
+    WriteGuard(const WriteGuard &) = delete;
+    WriteGuard &operator=(const WriteGuard &) = delete;
+
+    // Takes the byte range [offset, offset + length) of `medium` for a write through `fd`,
+    // on behalf of `owner` (null for a write that belongs to no handle):
+    // - the range itself, unless the owner has it locked already; 108 when another
+    //   description has any of it locked or is writing there;
+    // - the write intent of every drive the range touches; 32 when another open of such
+    //   a drive denies writing;
+    // - on block devices, the kernel's exclusive claim of every partition the range
+    //   touches (of the device itself when it has none) that the owner does not hold;
+    //   32 when it is mounted or held.
+    // What was taken is released when the guard goes.
+    APIRET Take(const MachineState &machine, const Medium &medium, int fd, const Handle *owner, uint64_t offset,
+                uint64_t length);
+
+private:
+    APIRET LockRange(const Handle *owner);
+    APIRET TakeWriteIntents(const MachineState &machine, const Medium &medium, const Handle *owner);
+    APIRET ClaimPartitions(const Medium &medium, const Handle *owner);
+    APIRET Claim(const std::string &node);
+
+    int fd_ = -1;
+    uint64_t offset_ = 0;
+    uint64_t length_ = 0;
+    bool rangeLocked_ = false;
+    std::vector<uint64_t> intents_;
+    std::vector<int> claims_;
+};
+
+}  // namespace dos
+
+#endif

@@ -1,0 +1,109 @@
+// A disk handle's write never lands in a drive that another handle, here or in another
+// process, holds open deny-write or locked; the sectors outside it stay writable.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dos_test_support.h"
+
+namespace {
+
+using namespace dostest;
+
+constexpr uint32_t kDriveCStart = 63;  // cylinder 0, head 1, sector 1
+
+class DiskWriteGuard : public MachineTest {
+protected:
+    void SetUp() override
+    {
+        MachineTest::SetUp();
+        image_ = dir.file("disk.img");
+        testimg::MakeStandardDisk(image_);
+        ASSERT_EQ(MachineAttachDisk(image_.c_str(), 0), 0u);
+        ASSERT_EQ(OpenDisk('1', &disk_), 0u);
+    }
+    void TearDown() override
+    {
+        CloseDisk(disk_);
+        MachineTest::TearDown();
+    }
+
+    // One sector through the disk handle: C:'s first, or the gap before it.
+    APIRET WriteDiskSector(bool insideDriveC)
+    {
+        std::vector<unsigned char> data(512, insideDriveC ? 0xC1 : 0x61);
+        auto packet = insideDriveC ? TrackPacket(0, 1, 0, 1, 63) : TrackPacket(0, 0, 1, 1, 63);
+        return Ioctl(disk_, IOCTL_PHYSICALDISK, PDSK_WRITEPHYSTRACK, data.data(), 512, packet.data(),
+                     ULONG(packet.size()));
+    }
+
+    std::vector<unsigned char> DriveCFirstSector() const
+    {
+        return testimg::ReadFileBytes(image_, uint64_t{kDriveCStart} * 512, 512);
+    }
+
+    std::string image_;
+    HFILE disk_ = 0;
+};
+
+TEST_F(DiskWriteGuard, DriveOpenDenyingWriteKeepsDiskWritesOut)
+{
+    const auto before = DriveCFirstSector();
+    for (ULONG mode : {kReadMode, kWriteMode}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << mode);
+        HFILE drive = 0;
+        ASSERT_EQ(Open("C:", mode, &drive), 0u);
+        EXPECT_EQ(WriteDiskSector(true), ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(WriteDiskSector(false), 0u);
+        DosClose(drive);
+    }
+    EXPECT_EQ(DriveCFirstSector(), before);
+    EXPECT_EQ(WriteDiskSector(true), 0u);
+}
+
+TEST_F(DiskWriteGuard, LockedDriveKeepsDiskWritesOut)
+{
+    const auto before = DriveCFirstSector();
+    HFILE drive = 0;
+    ASSERT_EQ(Open("C:", kQueryMode, &drive), 0u);
+    unsigned char param = 0;
+    ASSERT_EQ(Ioctl(drive, IOCTL_DISK, DSK_LOCKDRIVE, nullptr, 0, &param, 1), 0u);
+    EXPECT_EQ(WriteDiskSector(true), ERROR_DRIVE_LOCKED);
+    EXPECT_EQ(WriteDiskSector(false), 0u);
+    EXPECT_EQ(DriveCFirstSector(), before);
+    ASSERT_EQ(Ioctl(drive, IOCTL_DISK, DSK_UNLOCKDRIVE, nullptr, 0, &param, 1), 0u);
+    EXPECT_EQ(WriteDiskSector(true), 0u);
+    DosClose(drive);
+}
+
+TEST_F(DiskWriteGuard, DriveHeldInAnotherProcessKeepsDiskWritesOut)
+{
+    const auto before = DriveCFirstSector();
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HFILE drive = 0;
+        unsigned char rc = static_cast<unsigned char>(Open("C:", kReadMode, &drive));
+        char go;
+        if (write(ready[1], &rc, 1) != 1 || read(release[0], &go, 1) != 1)
+            _exit(2);
+        _exit(0);
+    }
+    unsigned char childRc = 0xFF;
+    ASSERT_EQ(read(ready[0], &childRc, 1), 1);
+    EXPECT_EQ(childRc, 0u);
+    EXPECT_EQ(WriteDiskSector(true), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(WriteDiskSector(false), 0u);
+    char go = 1;
+    EXPECT_EQ(write(release[1], &go, 1), 1);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
+    EXPECT_EQ(DriveCFirstSector(), before);
+    EXPECT_EQ(WriteDiskSector(true), 0u);
+}
+
+}  // namespace
