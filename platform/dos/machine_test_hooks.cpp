@@ -2,6 +2,7 @@
 #include "machine_testing.h"
 
 #include "device_name.h"
+#include "journal.h"
 #include "machine_state.h"
 
 using namespace dos;
@@ -50,6 +51,11 @@ void MachineTestClearHooks()
     machine.refuseNextLock = false;
     machine.recording = false;
     machine.recorded.clear();
+}
+
+void MachineTestExitAfterJournal()
+{
+    ExitAfterNextJournalEntry();
 }
 
 uint32_t MachineTestOpenHandleCount()

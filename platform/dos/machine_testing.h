@@ -29,6 +29,11 @@ DOSCALLS_API void MachineTestStartRecording();
 DOSCALLS_API std::vector<RecordedDeviceCall> MachineTestRecordedCalls();
 // Remove injected errors, a pending lock refusal and the recording.
 DOSCALLS_API void MachineTestClearHooks();
+// The crash between a journal entry and its disk write: the next write whose journal
+// entry is durable ends the process with this status before the write reaches the
+// medium. Run it in a forked child.
+constexpr int kMachineTestJournalExitStatus = 77;
+DOSCALLS_API void MachineTestExitAfterJournal();
 // Number of handles currently open (DosOpen and DosPhysicalDisk), to show that none leaks.
 DOSCALLS_API uint32_t MachineTestOpenHandleCount();
 

@@ -1,0 +1,133 @@
+#include "journal.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+#include "device_io.h"
+#include "doscalls.h"
+#include "error_codes.h"
+#include "journal_identity.h"
+#include "journal_store.h"
+#include "machine_journal.h"
+
+namespace dos {
+
+namespace {
+
+constexpr size_t kLongestName = 0xFFFF;  // path and identity lengths are 16-bit fields
+
+struct Configuration {
+    std::mutex mutex;
+    bool configured = false;
+    bool enabled = true;
+    std::string folder;
+    uint64_t limit = MACHINE_JOURNAL_DEFAULT_LIMIT;
+    bool exitAfterNextEntry = false;
+};
+
+Configuration &Config()
+{
+    static Configuration config;
+    return config;
+}
+
+// $XDG_STATE_HOME/tarvin/journal, where XDG_STATE_HOME defaults to ~/.local/state and
+// must be absolute to count.
+std::string DefaultFolder()
+{
+    const char *state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/tarvin/journal";
+    const char *home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const struct passwd *user = ::getpwuid(::getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    return std::string(home && home[0] == '/' ? home : "/") + "/.local/state/tarvin/journal";
+}
+
+}  // namespace
+
+std::string JournalPathOf(const std::string &path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved))
+        return resolved;
+    if (!path.empty() && path[0] == '/')
+        return path;
+    // Not there (yet): the journal's own folder may be made only on the first write.
+    char *here = ::getcwd(nullptr, 0);
+    const std::string absolute = here ? std::string(here) + "/" + path : path;
+    std::free(here);
+    return absolute;
+}
+
+JournalSettings CurrentJournalSettings()
+{
+    Configuration &config = Config();
+    std::lock_guard<std::mutex> guard(config.mutex);
+    JournalSettings settings;
+    settings.enabled = config.enabled;
+    settings.folder = config.configured ? config.folder : DefaultFolder();
+    settings.limit = config.limit;
+    return settings;
+}
+
+void ConfigureJournal(const char *folder, uint64_t limit)
+{
+    Configuration &config = Config();
+    std::lock_guard<std::mutex> guard(config.mutex);
+    config.configured = true;
+    config.enabled = folder != nullptr;
+    config.folder = folder ? JournalPathOf(folder) : "";
+    config.limit = limit ? limit : MACHINE_JOURNAL_DEFAULT_LIMIT;
+}
+
+void ExitAfterNextJournalEntry()
+{
+    Configuration &config = Config();
+    std::lock_guard<std::mutex> guard(config.mutex);
+    config.exitAfterNextEntry = true;
+}
+
+APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count)
+{
+    if (medium.memoryDisk || count == 0)
+        return NO_ERROR;
+    const JournalSettings settings = CurrentJournalSettings();
+    if (!settings.enabled)
+        return NO_ERROR;
+    if (medium.journalIdentity.empty())
+        medium.journalIdentity = MediumIdentity(medium.fd);
+    if (medium.journalIdentity.empty())
+        return ERROR_WRITE_FAULT;
+
+    JournalEntry entry;
+    entry.time = int64_t(std::time(nullptr));
+    entry.path = JournalPathOf(medium.source);
+    entry.identity = medium.journalIdentity;
+    if (entry.path.size() > kLongestName || entry.identity.size() > kLongestName || count > UINT32_MAX)
+        return ERROR_INVALID_PARAMETER;
+    entry.offset = offset;
+    entry.oldContents.resize(count);
+    if (int rc = ReadMediumBytes(medium, offset, entry.oldContents.data(), count))
+        return ErrnoToCode(rc, Transfer::Read);
+    entry.oldSum = Crc32c(entry.oldContents.data(), count);
+    entry.newPieceSums = PieceSums(newData, count);
+    if (int rc = AppendJournalEntry(settings.folder, settings.limit, &entry))
+        return ErrnoToCode(rc, Transfer::Write);
+
+    Configuration &config = Config();
+    std::lock_guard<std::mutex> guard(config.mutex);
+    if (config.exitAfterNextEntry)
+        ::_exit(kMachineTestJournalExitStatus);
+    return NO_ERROR;
+}
+
+}  // namespace dos

@@ -1,0 +1,39 @@
+// The sector journal: before a write reaches a medium, the old contents of the bytes it
+// covers are appended durably to the journal, so no write is without a way back.
+#ifndef TARVIN_JOURNAL_H
+#define TARVIN_JOURNAL_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "machine_state.h"
+
+namespace dos {
+
+// Called for every write just before it reaches the medium, with the write's claims
+// and range locks taken and the machine's mutex held. `offset` counts bytes on the
+// medium. 0, or the code of the failure, and then the write must not go ahead. Memory
+// disks of the demo machine, and every medium while the journal is off, pass at once.
+APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count);
+
+struct JournalSettings {
+    bool enabled = true;
+    std::string folder;  // resolved: never "" while enabled
+    uint64_t limit = 0;  // bytes
+};
+
+// The folder and limit in force: those of MachineJournalConfigure, else the default
+// under $XDG_STATE_HOME. Resolved on every call, so tests may move the state folder.
+JournalSettings CurrentJournalSettings();
+void ConfigureJournal(const char *folder, uint64_t limit);
+
+// The absolute path an entry names for `path`, so an undo from another folder finds it.
+std::string JournalPathOf(const std::string &path);
+
+// For the crash test: end the process right after the next entry is durable.
+void ExitAfterNextJournalEntry();
+
+}  // namespace dos
+
+#endif

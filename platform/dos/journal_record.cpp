@@ -1,0 +1,156 @@
+#include "journal_record.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "le_bytes.h"
+
+namespace dos {
+
+namespace {
+
+constexpr unsigned char kHeaderMagic[4] = {'T', 'V', 'J', '1'};
+constexpr unsigned char kTrailerMagic[4] = {'T', 'V', 'J', 'E'};
+constexpr size_t kChecksummedFrom = 12;
+constexpr size_t kSumSize = 4;
+
+// Header field offsets, as in the layout of journal_record.h.
+constexpr size_t kAtLength = 4, kAtChecksum = 8, kAtFlags = 12, kAtNumber = 16, kAtTime = 24, kAtOffset = 32,
+                 kAtCount = 40, kAtPathLength = 44, kAtIdentityLength = 46, kAtOldSum = 48, kAtPieces = 52;
+static_assert(kAtPieces + 4 == kJournalHeaderSize, "the header ends with the piece count");
+// Trailer field offsets.
+constexpr size_t kAtTrailerLength = 4, kAtTrailerNumber = 8;
+static_assert(kAtTrailerNumber + 8 == kJournalTrailerSize, "the trailer ends with the entry number");
+
+uint64_t GetLe64(const unsigned char *p) { return uint64_t(GetLe32(p)) | (uint64_t(GetLe32(p + 4)) << 32); }
+
+void PutLe64(unsigned char *p, uint64_t v)
+{
+    PutLe32(p, uint32_t(v));
+    PutLe32(p + 4, uint32_t(v >> 32));
+}
+
+std::array<uint32_t, 256> MakeCrcTable()
+{
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int bit = 0; bit < 8; ++bit)
+            c = (c & 1) ? (c >> 1) ^ 0x82F63B78u : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}
+
+size_t PieceCount(size_t count) { return (count + kJournalPieceSize - 1) / kJournalPieceSize; }
+
+}  // namespace
+
+uint64_t JournalEntry::sectorCount() const
+{
+    const uint64_t lead = offset % kJournalPieceSize;
+    return (lead + oldContents.size() + kJournalPieceSize - 1) / kJournalPieceSize;
+}
+
+uint32_t Crc32c(const void *data, size_t count)
+{
+    static const std::array<uint32_t, 256> table = MakeCrcTable();
+    const unsigned char *p = static_cast<const unsigned char *>(data);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i)
+        crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+std::vector<uint32_t> PieceSums(const void *data, size_t count)
+{
+    const unsigned char *p = static_cast<const unsigned char *>(data);
+    std::vector<uint32_t> sums;
+    sums.reserve(PieceCount(count));
+    for (size_t at = 0; at < count; at += kJournalPieceSize)
+        sums.push_back(Crc32c(p + at, std::min(kJournalPieceSize, count - at)));
+    return sums;
+}
+
+std::vector<unsigned char> EncodeJournalRecord(const JournalEntry &entry)
+{
+    const size_t length = kJournalHeaderSize + entry.path.size() + entry.identity.size() +
+                          entry.newPieceSums.size() * kSumSize + entry.oldContents.size() + kJournalTrailerSize;
+    std::vector<unsigned char> record(length);
+    unsigned char *h = record.data();
+    std::memcpy(h, kHeaderMagic, sizeof kHeaderMagic);
+    PutLe32(h + kAtLength, uint32_t(length));
+    PutLe32(h + kAtFlags, 0);
+    PutLe64(h + kAtNumber, entry.number);
+    PutLe64(h + kAtTime, uint64_t(entry.time));
+    PutLe64(h + kAtOffset, entry.offset);
+    PutLe32(h + kAtCount, uint32_t(entry.oldContents.size()));
+    PutLe16(h + kAtPathLength, uint16_t(entry.path.size()));
+    PutLe16(h + kAtIdentityLength, uint16_t(entry.identity.size()));
+    PutLe32(h + kAtOldSum, entry.oldSum);
+    PutLe32(h + kAtPieces, uint32_t(entry.newPieceSums.size()));
+
+    unsigned char *p = h + kJournalHeaderSize;
+    p = std::copy(entry.path.begin(), entry.path.end(), p);
+    p = std::copy(entry.identity.begin(), entry.identity.end(), p);
+    for (uint32_t sum : entry.newPieceSums) {
+        PutLe32(p, sum);
+        p += kSumSize;
+    }
+    p = std::copy(entry.oldContents.begin(), entry.oldContents.end(), p);
+    std::memcpy(p, kTrailerMagic, sizeof kTrailerMagic);
+    PutLe32(p + kAtTrailerLength, uint32_t(length));
+    PutLe64(p + kAtTrailerNumber, entry.number);
+
+    PutLe32(h + kAtChecksum, Crc32c(h + kChecksummedFrom, length - kChecksummedFrom));
+    return record;
+}
+
+size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalEntry *entry)
+{
+    if (available < kJournalHeaderSize + kJournalTrailerSize || std::memcmp(data, kHeaderMagic, 4) != 0)
+        return 0;
+    const size_t length = GetLe32(data + kAtLength);
+    if (length < kJournalHeaderSize + kJournalTrailerSize || length > available)
+        return 0;
+    if (GetLe32(data + kAtChecksum) != Crc32c(data + kChecksummedFrom, length - kChecksummedFrom))
+        return 0;
+    const size_t count = GetLe32(data + kAtCount);
+    const size_t pathLength = GetLe16(data + kAtPathLength);
+    const size_t identityLength = GetLe16(data + kAtIdentityLength);
+    const size_t pieces = GetLe32(data + kAtPieces);
+    if (pieces != PieceCount(count) ||
+        kJournalHeaderSize + pathLength + identityLength + pieces * kSumSize + count + kJournalTrailerSize != length)
+        return 0;
+
+    JournalEntry e;
+    e.number = GetLe64(data + kAtNumber);
+    e.time = int64_t(GetLe64(data + kAtTime));
+    e.offset = GetLe64(data + kAtOffset);
+    e.oldSum = GetLe32(data + kAtOldSum);
+    const unsigned char *p = data + kJournalHeaderSize;
+    e.path.assign(reinterpret_cast<const char *>(p), pathLength);
+    p += pathLength;
+    e.identity.assign(reinterpret_cast<const char *>(p), identityLength);
+    p += identityLength;
+    e.newPieceSums.resize(pieces);
+    for (uint32_t &sum : e.newPieceSums) {
+        sum = GetLe32(p);
+        p += kSumSize;
+    }
+    e.oldContents.assign(p, p + count);
+    *entry = std::move(e);
+    return length;
+}
+
+bool DecodeJournalTrailer(const unsigned char *trailer, uint32_t *recordLength, uint64_t *number)
+{
+    if (std::memcmp(trailer, kTrailerMagic, sizeof kTrailerMagic) != 0)
+        return false;
+    *recordLength = GetLe32(trailer + kAtTrailerLength);
+    *number = GetLe64(trailer + kAtTrailerNumber);
+    return *recordLength >= kJournalHeaderSize + kJournalTrailerSize;
+}
+
+}  // namespace dos

@@ -1,0 +1,75 @@
+// One entry of the sector journal as it lies in a segment file, and the checksums that
+// tell its contents apart.
+//
+// A segment file is a run of records, each written with one write and made durable
+// before the disk write it guards. All fields are little-endian, read and written byte
+// by byte:
+//
+//   header, 56 bytes
+//      0  "TVJ1"
+//      4  u32  record length, header to trailer inclusive
+//      8  u32  CRC-32C of bytes 12 .. end of the record
+//     12  u32  flags, 0
+//     16  u64  entry number
+//     24  i64  time, seconds since 1970 (UTC)
+//     32  u64  byte offset on the medium
+//     40  u32  byte count
+//     44  u16  path length
+//     46  u16  identity length
+//     48  u32  CRC-32C of the old contents
+//     52  u32  piece count: the write cut into 512-byte pieces from its offset on
+//   path, then identity (no terminators)
+//   u32 CRC-32C of each piece of the new contents
+//   the old contents, byte count bytes
+//   trailer, 16 bytes
+//      0  "TVJE"
+//      4  u32  record length
+//      8  u64  entry number
+//
+// The trailer lets a writer find the last entry number from the end of the newest
+// segment without reading the journal; the checksum tells a record torn by a crash.
+#ifndef TARVIN_JOURNAL_RECORD_H
+#define TARVIN_JOURNAL_RECORD_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+constexpr size_t kJournalHeaderSize = 56;
+constexpr size_t kJournalTrailerSize = 16;
+constexpr size_t kJournalPieceSize = 512;
+
+struct JournalEntry {
+    uint64_t number = 0;
+    int64_t time = 0;
+    std::string path;      // the medium's path when it was written
+    std::string identity;  // which medium that path was then (journal_identity.h)
+    uint64_t offset = 0;   // bytes on the medium
+    std::vector<uint32_t> newPieceSums;
+    uint32_t oldSum = 0;
+    std::vector<unsigned char> oldContents;
+
+    uint64_t firstSector() const { return offset / kJournalPieceSize; }
+    uint64_t sectorCount() const;
+};
+
+uint32_t Crc32c(const void *data, size_t count);
+
+// The checksum of each 512-byte piece of `count` bytes (the last piece may be shorter).
+std::vector<uint32_t> PieceSums(const void *data, size_t count);
+
+std::vector<unsigned char> EncodeJournalRecord(const JournalEntry &entry);
+
+// The length of the whole, intact record at `data`, filling `entry`; 0 when there is
+// none (too short, not a record, or torn).
+size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalEntry *entry);
+
+// Record length and entry number from a trailer; false when it is not one.
+bool DecodeJournalTrailer(const unsigned char *trailer, uint32_t *recordLength, uint64_t *number);
+
+}  // namespace dos
+
+#endif

@@ -1,0 +1,301 @@
+#include "journal_store.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file_io.h"
+
+namespace dos {
+
+namespace {
+
+constexpr char kLockName[] = "lock";
+constexpr char kSegmentPrefix[] = "segment-";
+constexpr char kSegmentSuffix[] = ".tvj";
+constexpr size_t kNumberDigits = 16;
+// A segment is an eighth of the limit, so dropping the oldest frees little at a time,
+// within bounds that keep the folder short and each file quick to read.
+constexpr uint64_t kSmallestSegment = uint64_t(64) << 10;
+constexpr uint64_t kLargestSegment = uint64_t(64) << 20;
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    void reset(int fd)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+struct Segment {
+    uint64_t firstNumber = 0;  // the number its first entry has, or will have
+    std::string name;
+    uint64_t size = 0;
+};
+
+std::string SegmentName(uint64_t firstNumber)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%016" PRIx64 "%s", kSegmentPrefix, firstNumber, kSegmentSuffix);
+    return name;
+}
+
+bool ParseSegmentName(const std::string &name, uint64_t *firstNumber)
+{
+    const size_t prefix = sizeof kSegmentPrefix - 1;
+    const size_t suffix = sizeof kSegmentSuffix - 1;
+    if (name.size() != prefix + kNumberDigits + suffix || name.compare(0, prefix, kSegmentPrefix) != 0 ||
+        name.compare(prefix + kNumberDigits, suffix, kSegmentSuffix) != 0)
+        return false;
+    uint64_t value = 0;
+    for (size_t i = prefix; i < prefix + kNumberDigits; ++i) {
+        const char c = name[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return false;
+        value = value << 4 | uint64_t(digit);
+    }
+    *firstNumber = value;
+    return true;
+}
+
+// The segments of an open folder, oldest first.
+int ListSegments(int dirFd, std::vector<Segment> *segments)
+{
+    const int listingFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listingFd < 0)
+        return errno;
+    DIR *listing = ::fdopendir(listingFd);
+    if (!listing) {
+        const int rc = errno;
+        ::close(listingFd);
+        return rc;
+    }
+    segments->clear();
+    while (struct dirent *entry = ::readdir(listing)) {
+        Segment s;
+        s.name = entry->d_name;
+        struct stat st;
+        if (ParseSegmentName(s.name, &s.firstNumber) && ::fstatat(dirFd, s.name.c_str(), &st, 0) == 0) {
+            s.size = uint64_t(st.st_size);
+            segments->push_back(s);
+        }
+    }
+    ::closedir(listing);
+    std::sort(segments->begin(), segments->end(),
+              [](const Segment &a, const Segment &b) { return a.firstNumber < b.firstNumber; });
+    return 0;
+}
+
+// Each missing folder on the way is made private to its owner.
+int MakeFolder(const std::string &folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string prefix = folder.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+        if (slash == std::string::npos)
+            return 0;
+    }
+}
+
+int ReadWholeFile(int fd, std::vector<unsigned char> *bytes)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    bytes->resize(size_t(st.st_size));
+    size_t done = 0;
+    while (done < bytes->size()) {
+        const ssize_t n = ::pread(fd, bytes->data() + done, bytes->size() - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        done += size_t(n);
+    }
+    bytes->resize(done);
+    return 0;
+}
+
+// Calls `take` for each intact record from the start of a segment, up to the first torn
+// one; returns where the intact records end.
+template <typename Take>
+size_t WalkRecords(const std::vector<unsigned char> &bytes, Take take)
+{
+    size_t at = 0;
+    JournalEntry entry;
+    while (size_t length = DecodeJournalRecord(bytes.data() + at, bytes.size() - at, &entry)) {
+        take(entry);
+        at += length;
+    }
+    return at;
+}
+
+// Where the intact records of the newest segment end and the last number in it. The
+// trailer of an intact last record answers at once; after a crash the segment is read
+// and its torn tail cut off, so the next record follows an intact one.
+int FindSegmentEnd(int fd, const Segment &segment, uint64_t *end, uint64_t *lastNumber)
+{
+    *end = 0;
+    *lastNumber = segment.firstNumber - 1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    const uint64_t size = uint64_t(st.st_size);
+    if (size == 0)
+        return 0;
+    unsigned char trailer[kJournalTrailerSize];
+    uint32_t length = 0;
+    uint64_t number = 0;
+    if (size >= kJournalTrailerSize && ReadFully(fd, trailer, sizeof trailer, size - sizeof trailer) == 0 &&
+        DecodeJournalTrailer(trailer, &length, &number) && length <= size) {
+        std::vector<unsigned char> last(length);
+        JournalEntry entry;
+        if (ReadFully(fd, last.data(), length, size - length) == 0 &&
+            DecodeJournalRecord(last.data(), last.size(), &entry) == length && entry.number == number) {
+            *end = size;
+            *lastNumber = number;
+            return 0;
+        }
+    }
+    std::vector<unsigned char> bytes;
+    if (int rc = ReadWholeFile(fd, &bytes))
+        return rc;
+    *end = WalkRecords(bytes, [&](const JournalEntry &entry) { *lastNumber = entry.number; });
+    if (::ftruncate(fd, off_t(*end)) != 0 || ::fdatasync(fd) != 0)
+        return errno;
+    return 0;
+}
+
+int LockExclusively(int fd)
+{
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
+uint64_t SegmentLimit(uint64_t limit) { return std::clamp(limit / 8, kSmallestSegment, kLargestSegment); }
+
+// Drops the oldest segments while the journal is over its limit; the newest stays.
+void Prune(int dirFd, const std::vector<Segment> &segments, uint64_t limit)
+{
+    uint64_t total = 0;
+    for (const Segment &s : segments)
+        total += s.size;
+    for (size_t i = 0; total > limit && i + 1 < segments.size(); ++i)
+        if (::unlinkat(dirFd, segments[i].name.c_str(), 0) == 0)
+            total -= segments[i].size;
+}
+
+}  // namespace
+
+int AppendJournalEntry(const std::string &folder, uint64_t limit, JournalEntry *entry)
+{
+    if (int rc = MakeFolder(folder))
+        return rc;
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        return errno;
+    Fd lock(::openat(dir.get(), kLockName, O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!lock.valid())
+        return errno;
+    if (int rc = LockExclusively(lock.get()))
+        return rc;
+
+    std::vector<Segment> segments;
+    if (int rc = ListSegments(dir.get(), &segments))
+        return rc;
+    Fd segment;
+    uint64_t end = 0;
+    uint64_t lastNumber = 0;
+    if (!segments.empty()) {
+        segment.reset(::openat(dir.get(), segments.back().name.c_str(), O_RDWR | O_CLOEXEC));
+        if (!segment.valid())
+            return errno;
+        if (int rc = FindSegmentEnd(segment.get(), segments.back(), &end, &lastNumber))
+            return rc;
+    }
+    entry->number = lastNumber + 1;
+    const std::vector<unsigned char> record = EncodeJournalRecord(*entry);
+
+    if (!segment.valid() || (end > 0 && end + record.size() > SegmentLimit(limit))) {
+        Segment fresh;
+        fresh.firstNumber = entry->number;
+        fresh.name = SegmentName(fresh.firstNumber);
+        segment.reset(::openat(dir.get(), fresh.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!segment.valid())
+            return errno;
+        // The new name must be as durable as the record in it.
+        if (::fsync(dir.get()) != 0) {
+            const int rc = errno;
+            ::unlinkat(dir.get(), fresh.name.c_str(), 0);
+            return rc;
+        }
+        segments.push_back(fresh);
+        end = 0;
+    }
+
+    int rc = WriteFully(segment.get(), record.data(), record.size(), end);
+    if (rc == 0 && ::fdatasync(segment.get()) != 0)
+        rc = errno;
+    if (rc != 0) {
+        // A half-written record must not stay in front of the next one.
+        if (::ftruncate(segment.get(), off_t(end)) == 0)
+            ::fdatasync(segment.get());
+        return rc;
+    }
+    segments.back().size = end + record.size();
+    Prune(dir.get(), segments, limit);
+    return 0;
+}
+
+int ReadJournal(const std::string &folder, std::vector<JournalEntry> *entries)
+{
+    entries->clear();
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        return errno == ENOENT ? 0 : errno;
+    std::vector<Segment> segments;
+    if (int rc = ListSegments(dir.get(), &segments))
+        return rc;
+    std::vector<unsigned char> bytes;
+    for (const Segment &s : segments) {
+        Fd file(::openat(dir.get(), s.name.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!file.valid() && errno == ENOENT)
+            continue;  // dropped by a writer since the listing
+        if (!file.valid())
+            return errno;
+        if (int rc = ReadWholeFile(file.get(), &bytes))
+            return rc;
+        WalkRecords(bytes, [&](const JournalEntry &entry) { entries->push_back(entry); });
+    }
+    return 0;
+}
+
+}  // namespace dos

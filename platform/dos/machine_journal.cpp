@@ -1,0 +1,156 @@
+// The exported journal calls: where it lives, listing its entries, undoing one.
+#include "machine_journal.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "device_io.h"
+#include "error_codes.h"
+#include "journal.h"
+#include "journal_check.h"
+#include "journal_identity.h"
+#include "journal_store.h"
+#include "machine_state.h"
+#include "no_throw.h"
+
+using namespace dos;
+
+namespace {
+
+// A path as the history finds it now: opened, and which medium it is.
+struct MediumNow {
+    std::shared_ptr<Medium> medium;  // null when the path cannot be opened
+    std::string identity;
+};
+
+uint32_t StateNow(const JournalEntry &entry, std::map<std::string, MediumNow> *opened)
+{
+    auto found = opened->find(entry.path);
+    if (found == opened->end()) {
+        MediumNow now;
+        if (OpenJournalMedium(entry.path, false, &now.medium) == NO_ERROR)
+            now.identity = MediumIdentity(now.medium->fd);
+        else
+            now.medium.reset();
+        found = opened->emplace(entry.path, std::move(now)).first;
+    }
+    const MediumNow &now = found->second;
+    if (!now.medium || now.identity != entry.identity)
+        return MACHINE_JOURNAL_MISSING;
+    EntryComparison comparison;
+    if (CompareWithEntry(*now.medium, entry, &comparison) != 0)
+        return MACHINE_JOURNAL_CHANGED;
+    return JournalStateOf(comparison);
+}
+
+uint32_t Refuse(MachineJournalUndoReport *report, uint32_t outcome, APIRET code = NO_ERROR)
+{
+    report->outcome = outcome;
+    report->errorCode = code;
+    return outcome;
+}
+
+uint32_t Undo(uint64_t number, uint32_t flags, MachineJournalUndoReport *report)
+{
+    const JournalSettings settings = CurrentJournalSettings();
+    std::vector<JournalEntry> entries;
+    if (settings.enabled) {
+        if (int rc = ReadJournal(settings.folder, &entries))
+            return Refuse(report, MACHINE_UNDO_FAILED, ErrnoToCode(rc, Transfer::Read));
+    }
+    auto entry = std::find_if(entries.begin(), entries.end(), [&](const JournalEntry &e) { return e.number == number; });
+    if (entry == entries.end())
+        return Refuse(report, MACHINE_UNDO_NO_ENTRY);
+
+    std::shared_ptr<Medium> medium;
+    if (APIRET rc = OpenJournalMedium(entry->path, true, &medium)) {
+        const bool gone = rc == ERROR_FILE_NOT_FOUND || rc == ERROR_NOT_READY;
+        return Refuse(report, gone ? MACHINE_UNDO_MISSING : MACHINE_UNDO_FAILED, rc);
+    }
+    medium->journalIdentity = MediumIdentity(medium->fd);
+    if (medium->journalIdentity != entry->identity)
+        return Refuse(report, MACHINE_UNDO_OTHER_MEDIUM);
+
+    EntryComparison comparison;
+    if (int rc = CompareWithEntry(*medium, *entry, &comparison))
+        return Refuse(report, MACHINE_UNDO_FAILED, ErrnoToCode(rc, Transfer::Read));
+    report->changedCount = comparison.changedSectors.size();
+    const size_t listed = std::min<size_t>(comparison.changedSectors.size(), MACHINE_UNDO_LISTED_SECTORS);
+    std::copy_n(comparison.changedSectors.begin(), listed, report->changedSectors);
+    if (report->changedCount != 0 && (flags & MACHINE_UNDO_FORCE) == 0)
+        return Refuse(report, MACHINE_UNDO_CHANGED);
+
+    MachineState &machine = Machine();
+    std::lock_guard<std::mutex> guard(machine.mutex);
+    if (APIRET rc = WriteMediumGuarded(machine, medium, entry->offset, entry->oldContents.data(),
+                                       entry->oldContents.size()))
+        return Refuse(report, MACHINE_UNDO_FAILED, rc);
+    return Refuse(report, MACHINE_UNDO_DONE);
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t MachineJournalConfigure(const char *dir, uint64_t limitBytes)
+{
+    return NoThrow([&]() -> APIRET {
+        ConfigureJournal(dir, limitBytes);
+        return NO_ERROR;
+    });
+}
+
+uint32_t MachineJournalVisit(const char *const *paths, uint32_t pathCount, MachineJournalVisitor visit, void *context)
+{
+    return NoThrow([&]() -> APIRET {
+        if (!visit || (pathCount != 0 && !paths))
+            return ERROR_INVALID_PARAMETER;
+        const JournalSettings settings = CurrentJournalSettings();
+        if (!settings.enabled)
+            return NO_ERROR;
+        std::vector<JournalEntry> entries;
+        if (int rc = ReadJournal(settings.folder, &entries))
+            return ErrnoToCode(rc, Transfer::Read);
+        std::set<std::string> wanted;
+        for (uint32_t i = 0; i < pathCount; ++i)
+            if (paths[i])
+                wanted.insert(JournalPathOf(paths[i]));
+
+        std::map<std::string, MediumNow> opened;
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+            if (!wanted.empty() && wanted.count(entry->path) == 0)
+                continue;
+            MachineJournalEntry shown;
+            shown.number = entry->number;
+            shown.time = entry->time;
+            shown.path = entry->path.c_str();
+            shown.firstSector = entry->firstSector();
+            shown.sectorCount = entry->sectorCount();
+            shown.state = StateNow(*entry, &opened);
+            if (visit(&shown, context) != 0)
+                break;
+        }
+        return NO_ERROR;
+    });
+}
+
+uint32_t MachineJournalUndo(uint64_t number, uint32_t flags, MachineJournalUndoReport *report)
+{
+    MachineJournalUndoReport local = {};
+    const APIRET thrown = NoThrow([&]() -> APIRET {
+        Undo(number, flags, &local);
+        return NO_ERROR;
+    });
+    if (thrown != NO_ERROR)
+        Refuse(&local, MACHINE_UNDO_FAILED, thrown);
+    if (report)
+        *report = local;
+    return local.outcome;
+}
+
+}  // extern "C"

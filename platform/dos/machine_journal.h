@@ -1,0 +1,75 @@
+/* The sector journal: the old contents of every write to a disk that outlives the
+ * program, kept so that `tarvin --history` can list the writes and `tarvin --undo N`
+ * can put entry N's old contents back. C linkage. */
+#ifndef TARVIN_MACHINE_JOURNAL_H
+#define TARVIN_MACHINE_JOURNAL_H
+
+#include <stdint.h>
+#include "doscalls.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define MACHINE_JOURNAL_DEFAULT_LIMIT (256ull << 20) /* bytes */
+
+/* Where the journal lives and how large it may grow (bytes; 0 for the default); the
+ * oldest entries go first. `dir` NULL turns the journal off: writes then have no way
+ * back. Without a call the journal is on, in $XDG_STATE_HOME/tarvin/journal
+ * (~/.local/state/tarvin/journal), with the default limit. */
+DOSCALLS_API uint32_t MachineJournalConfigure(const char *dir, uint64_t limitBytes); /* 0 or 8 */
+
+/* What the medium of an entry holds now. */
+#define MACHINE_JOURNAL_WRITTEN 0u /* what the write left */
+#define MACHINE_JOURNAL_OLD     1u /* the old contents: the write never landed, or was undone */
+#define MACHINE_JOURNAL_CHANGED 2u /* something else: changed since */
+#define MACHINE_JOURNAL_MISSING 3u /* the path is missing, or is another medium now */
+
+typedef struct MachineJournalEntry {
+    uint64_t    number;      /* positive, increasing with every write */
+    int64_t     time;        /* seconds since 1970, UTC */
+    const char *path;        /* the medium's absolute path; valid during the visit only */
+    uint64_t    firstSector; /* byte offset on the medium / 512 */
+    uint64_t    sectorCount;
+    uint32_t    state;       /* MACHINE_JOURNAL_WRITTEN ... MACHINE_JOURNAL_MISSING */
+} MachineJournalEntry;
+
+/* Returns nonzero to stop the visit. */
+typedef int (*MachineJournalVisitor)(const MachineJournalEntry *entry, void *context);
+
+/* Visits the entries newest first; with `pathCount` paths, only the entries of those
+ * media. 0 (also for a journal that does not exist yet) or the error code of reading
+ * the journal. */
+DOSCALLS_API uint32_t MachineJournalVisit(const char *const *paths, uint32_t pathCount,
+                                          MachineJournalVisitor visit, void *context);
+
+/* Outcomes of an undo. */
+#define MACHINE_UNDO_DONE          0u /* the old contents are back on the medium */
+#define MACHINE_UNDO_NO_ENTRY      1u /* no entry has that number */
+#define MACHINE_UNDO_MISSING       2u /* the entry's path cannot be opened */
+#define MACHINE_UNDO_OTHER_MEDIUM  3u /* the path is another medium now */
+#define MACHINE_UNDO_CHANGED       4u /* sectors hold what neither side of the write had */
+#define MACHINE_UNDO_FAILED        5u /* reading the journal or the medium, or the write, failed */
+
+#define MACHINE_UNDO_FORCE 1u /* write back even over sectors that changed since */
+
+#define MACHINE_UNDO_LISTED_SECTORS 16
+
+typedef struct MachineJournalUndoReport {
+    uint32_t outcome;      /* as returned */
+    uint32_t errorCode;    /* MACHINE_UNDO_MISSING, _FAILED: the disk services' code */
+    uint64_t changedCount; /* sectors that changed since the write (also when forced) */
+    uint64_t changedSectors[MACHINE_UNDO_LISTED_SECTORS]; /* the first of them, sectors of the medium */
+} MachineJournalUndoReport;
+
+/* Writes entry `number`'s old contents back to its medium, opened for this alone: only
+ * when the path is still the same medium, and, unless forced, only when every sector
+ * holds what the write left or still its old contents. The undo is itself journaled.
+ * Returns report->outcome; `report` may be NULL. */
+DOSCALLS_API uint32_t MachineJournalUndo(uint64_t number, uint32_t flags, MachineJournalUndoReport *report);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
