@@ -15,7 +15,7 @@ int ReopenMedium(const Device &device, APIRET *code)
     // the page around it, and one bad sector would fail its neighbours.
     const int flags = (device.medium->readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC
                       | (device.medium->blockDevice ? O_DIRECT : 0);
-    const int fd = ::open(device.medium->reopenPath().c_str(), flags);
+    const int fd = device.medium->reopen(flags);
     if (fd < 0)
         *code = ErrnoToCode(errno, Transfer::Open);
     return fd;

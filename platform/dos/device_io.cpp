@@ -107,7 +107,7 @@ int ReadMediumBytes(Medium &medium, uint64_t offset, void *buffer, size_t count)
     if (!medium.blockDevice)
         return ReadFully(medium.fd, buffer, count, offset);
     if (medium.directFd < 0) {
-        medium.directFd = ::open(medium.reopenPath().c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+        medium.directFd = medium.reopen(O_RDONLY | O_DIRECT | O_CLOEXEC);
         if (medium.directFd < 0)
             return errno;
     }
@@ -124,7 +124,7 @@ APIRET WriteMediumGuarded(MachineState &machine, const std::shared_ptr<Medium> &
     // A description of its own, so the range lock and intents are told apart from every
     // handle's.
     const int flags = O_RDWR | O_CLOEXEC | (medium->blockDevice ? O_DIRECT : 0);
-    const int fd = ::open(medium->reopenPath().c_str(), flags);
+    const int fd = medium->reopen(flags);
     if (fd < 0)
         return ErrnoToCode(errno, Transfer::Open);
     const APIRET rc = WriteUnderGuard(machine, *medium, fd, nullptr, offset, buffer, count);

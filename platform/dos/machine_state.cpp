@@ -1,5 +1,6 @@
 #include "machine_state.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace dos {
@@ -10,6 +11,34 @@ Medium::~Medium()
         ::close(directFd);
     if (fd >= 0)
         ::close(fd);
+}
+
+namespace {
+
+// Our own descriptors as a folder: reopening through it walks one name instead of four
+// on every call. Opened again in a forked child, which must not reach its parent's table.
+int OwnDescriptorFolder()
+{
+    static int folder = -1;
+    static pid_t owner = 0;
+    const pid_t self = ::getpid();
+    if (folder < 0 || owner != self) {
+        if (folder >= 0)
+            ::close(folder);
+        folder = ::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        owner = self;
+    }
+    return folder;
+}
+
+}  // namespace
+
+int Medium::reopen(int flags) const
+{
+    const int folder = OwnDescriptorFolder();
+    if (folder < 0)
+        return ::open(reopenPath().c_str(), flags);
+    return ::openat(folder, std::to_string(fd).c_str(), flags);
 }
 
 MachineState &Machine()

@@ -32,6 +32,8 @@ struct Medium {
     uint32_t directAlignment = 0;
 
     std::string reopenPath() const { return "/proc/self/fd/" + std::to_string(fd); }
+    // A new open file description of the same file or device; -1 with errno set.
+    int reopen(int flags) const;
 };
 
 // A drive letter or a disk: a run of sectors on a medium with its geometry.
