@@ -40,12 +40,15 @@ APIRET TransferUnderLock(HFILE handle, ULONG category, ULONG function, uint32_t 
 APIRET TransferOnDrive(char letter, ULONG openMode, ULONG function, uint32_t rba, uint32_t count,
                        unsigned char *buffer, uint32_t lockRequirement)
 {
-    if (count == 0)
-        return NO_ERROR;
     HFILE drive = 0;
     APIRET rc = OpenDrive(letter, openMode, &drive);
     if (rc != NO_ERROR)
         return rc;
+    // An empty run moves nothing, yet its drive must exist, as for method 2.
+    if (count == 0) {
+        CloseDrive(drive);
+        return NO_ERROR;
+    }
     DiskGeometry geometry;
     uint32_t hiddenSectors = 0;
     uint32_t totalSectors = 0;
@@ -62,12 +65,15 @@ APIRET TransferOnDrive(char letter, ULONG openMode, ULONG function, uint32_t rba
 APIRET TransferOnDisk(char digit, ULONG function, uint32_t rba, uint32_t count,
                       unsigned char *buffer, uint32_t lockRequirement)
 {
-    if (count == 0)
-        return NO_ERROR;
     USHORT disk = 0;
     APIRET rc = OpenDisk(digit, &disk);
     if (rc != NO_ERROR)
         return rc;
+    // An empty run moves nothing, yet its disk must exist.
+    if (count == 0) {
+        ReleaseDisk(disk);
+        return NO_ERROR;
+    }
     DiskGeometry geometry;
     uint32_t totalSectors = 0;
     rc = QueryPhysicalGeometry(disk, &geometry, &totalSectors);

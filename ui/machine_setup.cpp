@@ -13,21 +13,6 @@
 
 namespace {
 
-const char *ErrorCodeMeaning(unsigned code)
-{
-    switch (code) {
-    case ERROR_ACCESS_DENIED: return "permission denied";
-    case ERROR_NOT_ENOUGH_MEMORY: return "out of memory";
-    case ERROR_INVALID_DRIVE: return "neither a partitioned disk nor a FAT volume";
-    case ERROR_WRITE_PROTECT: return "write-protected";
-    case ERROR_NOT_READY: return "no medium";
-    case ERROR_READ_FAULT: return "read error";
-    case ERROR_SHARING_VIOLATION: return "in use";
-    case ERROR_INVALID_PARAMETER: return "not usable as a disk";
-    default: return "cannot be used";
-    }
-}
-
 constexpr size_t kColumns = 10;
 using Row = std::array<std::string, kColumns>;
 
@@ -57,6 +42,8 @@ Row DeviceRow(const MachineDevice &device)
     std::string source = device.source ? device.source : "";
     if (device.readOnly)
         source += " (read-only)";
+    if (device.clamped)
+        source += " (clamped)";
     return Row{
         Format("%c:", device.name),
         device.isPhysicalDisk ? "disk" : "drive",
@@ -78,20 +65,21 @@ std::string AttachFailureReason(const std::string &path, unsigned code)
     struct stat info;
     if (stat(path.c_str(), &info) != 0)
         return std::strerror(errno);
-    return ErrorCodeMeaning(code);
+    return MachineAttachErrorText(code);
 }
 
 int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE *err)
 {
+    const uint32_t flags = readOnly ? MACHINE_READ_ONLY : 0;
     if (paths.empty()) {
-        const uint32_t code = MachineAttachDemoDisks();
+        const uint32_t code = MachineAttachDemoDisks(flags);
         if (code != 0) {
-            std::fprintf(err, "tarvin: cannot set up the demo machine (error %u)\n", code);
+            std::fprintf(err, "tarvin: cannot set up the demo machine (error %u: %s)\n", code,
+                         MachineAttachErrorText(code));
             return 0;
         }
         return 1;
     }
-    const uint32_t flags = readOnly ? MACHINE_READ_ONLY : 0;
     for (const std::string &path : paths) {
         const uint32_t code = MachineAttachDisk(path.c_str(), flags);
         if (code != 0) {
@@ -121,5 +109,11 @@ void PrintDeviceList(std::FILE *out)
         for (size_t c = 0; c + 1 < kColumns; ++c)
             std::fprintf(out, "%-*s  ", static_cast<int>(widths[c]), row[c].c_str());
         std::fprintf(out, "%s\n", row[kColumns - 1].c_str());
+    }
+    const uint32_t notes = MachineNoteCount();
+    for (uint32_t i = 0; i < notes; ++i) {
+        MachineNote note = {};
+        if (MachineQueryNote(i, &note) == 0)
+            std::fprintf(out, "note: %s\n", note.text);
     }
 }

@@ -14,7 +14,8 @@ int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE 
 // cannot be reached, else what the error code means.
 std::string AttachFailureReason(const std::string &path, unsigned code);
 
-// An aligned table of the machine's drives and disks.
+// An aligned table of the machine's drives and disks, then a line for each partition
+// entry that attaching clamped to its medium or left out.
 void PrintDeviceList(std::FILE *out);
 
 #endif

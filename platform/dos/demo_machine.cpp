@@ -93,7 +93,7 @@ std::shared_ptr<Medium> BuildFloppy(int *error)
 
 }  // namespace
 
-extern "C" uint32_t MachineAttachDemoDisks(void)
+extern "C" uint32_t MachineAttachDemoDisks(uint32_t flags)
 {
     return NoThrow([&]() -> APIRET {
         // Disk 1: 260 cylinders of 255 x 63, just under 2 GiB, so every byte of it stays
@@ -110,6 +110,10 @@ extern "C" uint32_t MachineAttachDemoDisks(void)
             floppy = BuildFloppy(&error);
         if (error != 0)
             return ErrnoToCode(error, Transfer::Write);
+        // Built writable, then attached as asked: read-only refuses every write with 19,
+        // as on an attached image.
+        for (const auto &medium : {disk1, disk2, floppy})
+            medium->readOnly = (flags & MACHINE_READ_ONLY) != 0;
 
         MachineState &machine = Machine();
         std::lock_guard<std::mutex> guard(machine.mutex);

@@ -2,6 +2,7 @@
 #include "machine.h"
 
 #include <cerrno>
+#include <deque>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -19,18 +20,58 @@ namespace {
 
 bool RefusesWriting(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Opens for reading and writing where allowed, else for reading only.
+bool IsMedium(const struct stat &st) { return S_ISREG(st.st_mode) || S_ISBLK(st.st_mode); }
+
+// Opens for reading and writing where allowed, else for reading only. Non-blocking, so
+// that whatever took the path's place since it was looked at cannot hang the open, and
+// never as a controlling terminal; the caller checks what it got.
 int OpenMedium(const char *path, bool readOnly, bool *openedReadOnly)
 {
+    constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     *openedReadOnly = true;
     if (!readOnly) {
-        const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+        const int fd = ::open(path, O_RDWR | kOpenFlags);
         if (fd >= 0 || !RefusesWriting(errno)) {
             *openedReadOnly = false;
             return fd;
         }
     }
-    return ::open(path, O_RDONLY | O_CLOEXEC);
+    return ::open(path, O_RDONLY | kOpenFlags);
+}
+
+// A FIFO would block the open until a writer comes, a terminal or another character
+// device acts on being opened: only regular files and block devices are opened at all.
+APIRET CheckMediumPath(const char *path)
+{
+    struct stat st;
+    if (::stat(path, &st) != 0)
+        return ErrnoToCode(errno, Transfer::Open);
+    return IsMedium(st) ? NO_ERROR : MACHINE_ERROR_NOT_A_MEDIUM;
+}
+
+// The descriptor must still be a medium (the path may have changed since it was looked
+// at); transfers then block as usual.
+APIRET CheckOpenedMedium(int fd, struct stat *st)
+{
+    if (::fstat(fd, st) != 0)
+        return ErrnoToCode(errno, Transfer::Open);
+    if (!IsMedium(*st))
+        return MACHINE_ERROR_NOT_A_MEDIUM;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return ErrnoToCode(errno, Transfer::Open);
+    return NO_ERROR;
+}
+
+// A drive whose partition entry ran past the end of its medium ends with the medium.
+bool IsClamped(const Device &d)
+{
+    if (d.isDisk || d.start + d.sectors != d.medium->sectors)
+        return false;
+    for (const AttachNote &note : AttachNotes())
+        if (note.kind == MACHINE_NOTE_CLAMPED && note.medium == d.medium && note.start == d.start)
+            return true;
+    return false;
 }
 
 void FillDevice(const Device &d, MachineDevice *out)
@@ -47,6 +88,18 @@ void FillDevice(const Device &d, MachineDevice *out)
     out->sectorsPerTrack = d.sectorsPerTrack;
     out->hiddenSectors = d.hiddenSectors;
     out->readOnly = d.medium->readOnly ? 1 : 0;
+    out->clamped = IsClamped(d) ? 1 : 0;
+}
+
+void FillNote(const AttachNote &note, MachineNote *out)
+{
+    out->kind = note.kind;
+    out->source = note.medium->source.c_str();
+    out->partition = uint32_t(note.partition);
+    out->startSector = note.start;
+    out->sectorCount = note.sectors;
+    out->mediumSectors = note.medium->sectors;
+    out->text = note.text.c_str();
 }
 
 }  // namespace
@@ -58,15 +111,17 @@ uint32_t MachineAttachDisk(const char *path, uint32_t flags)
     return NoThrow([&]() -> APIRET {
         if (!path || !*path)
             return ERROR_INVALID_PARAMETER;
+        if (APIRET rc = CheckMediumPath(path))
+            return rc;
         auto medium = std::make_shared<Medium>();
         medium->source = path;
         medium->fd = OpenMedium(path, (flags & MACHINE_READ_ONLY) != 0, &medium->readOnly);
         if (medium->fd < 0)
-            return errno == EISDIR ? ERROR_NOT_DOS_DISK : ErrnoToCode(errno, Transfer::Open);
+            return errno == EISDIR ? MACHINE_ERROR_NOT_A_MEDIUM : ErrnoToCode(errno, Transfer::Open);
 
         struct stat st;
-        if (::fstat(medium->fd, &st) != 0)
-            return ErrnoToCode(errno, Transfer::Open);
+        if (APIRET rc = CheckOpenedMedium(medium->fd, &st))
+            return rc;
         BlockDeviceInfo block;
         const bool isBlock = S_ISBLK(st.st_mode);
         if (isBlock) {
@@ -75,10 +130,8 @@ uint32_t MachineAttachDisk(const char *path, uint32_t flags)
             medium->blockDevice = true;
             medium->sectors = block.bytes / kSectorSize;
             medium->readOnly = medium->readOnly || block.readOnly;
-        } else if (S_ISREG(st.st_mode)) {
-            medium->sectors = uint64_t(st.st_size) / kSectorSize;
         } else {
-            return ERROR_NOT_DOS_DISK;
+            medium->sectors = uint64_t(st.st_size) / kSectorSize;
         }
 
         MachineState &machine = Machine();
@@ -97,6 +150,7 @@ void MachineReset(void)
     machine.disks.clear();
     machine.candidates.clear();
     machine.media.clear();
+    AttachNotes().clear();
     machine.refuseNextLock = false;
     machine.recording = false;
     machine.recorded.clear();
@@ -122,6 +176,48 @@ uint32_t MachineQueryDevice(uint32_t index, MachineDevice *device)
             FillDevice(machine.disks[index - machine.drives.size()], device);
         return NO_ERROR;
     });
+}
+
+uint32_t MachineNoteCount(void)
+{
+    MachineState &machine = Machine();
+    std::lock_guard<std::mutex> guard(machine.mutex);
+    return uint32_t(AttachNotes().size());
+}
+
+uint32_t MachineQueryNote(uint32_t index, MachineNote *note)
+{
+    return NoThrow([&]() -> APIRET {
+        MachineState &machine = Machine();
+        std::lock_guard<std::mutex> guard(machine.mutex);
+        const std::deque<AttachNote> &notes = AttachNotes();
+        if (!note || index >= notes.size())
+            return ERROR_INVALID_PARAMETER;
+        FillNote(notes[index], note);
+        return NO_ERROR;
+    });
+}
+
+const char *MachineAttachErrorText(uint32_t code)
+{
+    static_assert(MACHINE_MAX_DISKS == 16, "the text below names the limit");
+    switch (code) {
+    case NO_ERROR: return "attached";
+    case ERROR_FILE_NOT_FOUND: return "no such file or directory";
+    case ERROR_ACCESS_DENIED: return "permission denied";
+    case ERROR_NOT_ENOUGH_MEMORY: return "out of memory";
+    case ERROR_WRITE_PROTECT: return "write-protected";
+    case ERROR_NOT_READY: return "no medium";
+    case ERROR_NOT_DOS_DISK: return "neither a partitioned disk nor a FAT volume";
+    case ERROR_READ_FAULT: return "read error";
+    case ERROR_WRITE_FAULT: return "write error";
+    case ERROR_SHARING_VIOLATION: return "in use";
+    case ERROR_INVALID_PARAMETER: return "no path given";
+    case MACHINE_ERROR_TOO_MANY_DISKS: return "too many disks: at most 16 can be attached";
+    case MACHINE_ERROR_NO_DRIVE_LETTER: return "no drive letter left: drives end at Z:";
+    case MACHINE_ERROR_NOT_A_MEDIUM: return "neither an image file nor a block device";
+    default: return "cannot be used";
+    }
 }
 
 }  // extern "C"

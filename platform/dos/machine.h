@@ -11,9 +11,23 @@ extern "C" {
 
 #define MACHINE_READ_ONLY 1u
 
+/* Disk n is named by the character '0' + n, so the disks end where the drive letters
+ * begin: "1:" to "@:". */
+#define MACHINE_MAX_DISKS 16u
+
+/* The machine's own codes, for what only attaching can run into; they lie above every
+ * code of the disk services. */
+#define MACHINE_ERROR_TOO_MANY_DISKS  1001u /* MACHINE_MAX_DISKS are attached already */
+#define MACHINE_ERROR_NO_DRIVE_LETTER 1002u /* the drives would need letters past Z: */
+#define MACHINE_ERROR_NOT_A_MEDIUM    1003u /* neither a regular file nor a block device */
+
 DOSCALLS_API uint32_t MachineAttachDisk(const char *path, uint32_t flags); /* image file or block device; 0 or an error code */
-DOSCALLS_API uint32_t MachineAttachDemoDisks(void);                        /* the built-in demo machine */
+DOSCALLS_API uint32_t MachineAttachDemoDisks(uint32_t flags);              /* the built-in demo machine */
 DOSCALLS_API void     MachineReset(void);                                  /* detach everything */
+
+/* What an error code of the two attach calls means, as a short English phrase for a
+ * one-line message ("too many disks: at most 16 can be attached"); never null. */
+DOSCALLS_API const char *MachineAttachErrorText(uint32_t code);
 
 /* What the attached disks made: for `tarvin --list` and for tests. */
 typedef struct MachineDevice {
@@ -27,11 +41,31 @@ typedef struct MachineDevice {
     uint32_t    cylinders, heads, sectorsPerTrack;
     uint32_t    hiddenSectors;
     uint32_t    readOnly;
+    uint32_t    clamped;         /* 1 when its partition entry ran past the end of the medium */
 } MachineDevice;
 
 /* Drives in letter order, then disks in number order. */
 DOSCALLS_API uint32_t MachineDeviceCount(void);
 DOSCALLS_API uint32_t MachineQueryDevice(uint32_t index, MachineDevice *device); /* 0, or 87 for a bad index */
+
+/* What attaching cut short or left out: a partition entry that runs past the end of its
+ * medium makes a drive clamped to the medium, one that starts at or past the end makes
+ * none. One note per such entry, in attach order. */
+#define MACHINE_NOTE_CLAMPED 1u
+#define MACHINE_NOTE_IGNORED 2u
+
+typedef struct MachineNote {
+    uint32_t    kind;            /* MACHINE_NOTE_CLAMPED or MACHINE_NOTE_IGNORED */
+    const char *source;          /* the attached path; valid until MachineReset */
+    uint32_t    partition;       /* 1-4 primaries, 5 on logical drives in chain order */
+    uint64_t    startSector;     /* the entry as its table has it */
+    uint64_t    sectorCount;
+    uint64_t    mediumSectors;
+    const char *text;            /* one line naming source and partition; valid until MachineReset */
+} MachineNote;
+
+DOSCALLS_API uint32_t MachineNoteCount(void);
+DOSCALLS_API uint32_t MachineQueryNote(uint32_t index, MachineNote *note); /* 0, or 87 for a bad index */
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,8 @@
 #include "medium_attach.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <vector>
 
 #include "disk_geometry.h"
@@ -8,13 +10,13 @@
 #include "drive_letters.h"
 #include "error_codes.h"
 #include "file_io.h"
+#include "machine.h"
 #include "partition_probe.h"
 
 namespace dos {
 
 namespace {
 
-constexpr uint32_t kMaxDisks = 9;  // disk names are single digits
 constexpr uint64_t kSmallestFloppy = 160 * 1024 / kSectorSize;
 constexpr uint64_t kLargestFloppy = 2880 * 1024 / kSectorSize;
 
@@ -29,6 +31,40 @@ void ReadBootSector(Device &device)
     device.hasBootSector = ReadPlausibleFatBootSector(sector, &device.bootSector);
 }
 
+// A damaged or hostile table may hold an entry that runs past the end of its medium, or
+// that starts there (an extended chain whose relative start wraps 32 bits). Its drive
+// ends with the medium, or is not made at all: a drive larger than its medium would let
+// a write grow an image file far beyond the disk it stands for.
+AttachNote FitToMedium(const std::shared_ptr<Medium> &medium, const ProbedPartition &p, uint64_t *sectors)
+{
+    AttachNote note;
+    *sectors = p.sectors;
+    if (p.start < medium->sectors && p.sectors <= medium->sectors - p.start)
+        return note;
+    note.medium = medium;
+    note.partition = p.number;
+    note.start = p.start;
+    note.sectors = p.sectors;
+    char text[256];
+    if (p.start >= medium->sectors) {
+        *sectors = 0;
+        note.kind = MACHINE_NOTE_IGNORED;
+        std::snprintf(text, sizeof text,
+                      "partition %d ignored: it starts at sector %" PRIu64
+                      ", at or past the end of the medium (%" PRIu64 " sectors)",
+                      p.number, p.start, medium->sectors);
+    } else {
+        *sectors = medium->sectors - p.start;
+        note.kind = MACHINE_NOTE_CLAMPED;
+        std::snprintf(text, sizeof text,
+                      "partition %d clamped to %" PRIu64 " sectors: its %" PRIu64 " sectors from sector %" PRIu64
+                      " run past the end of the medium (%" PRIu64 " sectors)",
+                      p.number, *sectors, p.sectors, p.start, medium->sectors);
+    }
+    note.text = medium->source + ": " + text;
+    return note;
+}
+
 TrackGeometry DiskGeometry(const Medium &medium, const unsigned char *mbr, const BlockDeviceInfo *block)
 {
     TrackGeometry g;
@@ -41,10 +77,10 @@ TrackGeometry DiskGeometry(const Medium &medium, const unsigned char *mbr, const
 
 APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, const unsigned char *mbr,
                const std::vector<ProbedPartition> &partitions, const BlockDeviceInfo *block, dev_t blockDevice,
-               std::vector<DriveCandidate> *candidates, std::vector<Device> *disks)
+               std::vector<DriveCandidate> *candidates, std::vector<Device> *disks, std::vector<AttachNote> *notes)
 {
-    if (disks->size() >= kMaxDisks)
-        return ERROR_INVALID_DRIVE;
+    if (disks->size() >= MACHINE_MAX_DISKS)
+        return MACHINE_ERROR_TOO_MANY_DISKS;
     const TrackGeometry g = DiskGeometry(*medium, mbr, block);
     Device disk;
     disk.isDisk = true;
@@ -63,6 +99,12 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
     for (const ProbedPartition &p : partitions) {
         if (p.extended || !IsRecognisedDriveType(p.type))
             continue;
+        uint64_t sectors = 0;
+        AttachNote note = FitToMedium(medium, p, &sectors);
+        if (note.kind != 0)
+            notes->push_back(note);
+        if (note.kind == MACHINE_NOTE_IGNORED)
+            continue;
         DriveCandidate c;
         c.logical = p.logical;
         c.active = p.active;
@@ -72,12 +114,12 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
         d.medium = medium;
         d.diskNumber = disk.diskNumber;
         d.start = p.start;
-        d.sectors = p.sectors;
+        d.sectors = sectors;
         d.partitionType = p.type;
         d.heads = g.heads;
         d.sectorsPerTrack = g.sectorsPerTrack;
         d.hiddenSectors = Clamp32(p.start);
-        d.cylinders = CylinderCount(p.sectors, g.heads, g.sectorsPerTrack);
+        d.cylinders = CylinderCount(sectors, g.heads, g.sectorsPerTrack);
         if (block)
             d.claimPath = FindPartitionDevice(blockDevice, p.start);
         ReadBootSector(d);
@@ -108,6 +150,12 @@ DriveCandidate VolumeDrive(const std::shared_ptr<Medium> &medium, const FatBpb &
 
 }  // namespace
 
+std::deque<AttachNote> &AttachNotes()
+{
+    static std::deque<AttachNote> notes;
+    return notes;
+}
+
 APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium, const BlockDeviceInfo *block,
                     dev_t blockDevice)
 {
@@ -124,9 +172,10 @@ APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium
 
     std::vector<DriveCandidate> candidates = machine.candidates;
     std::vector<Device> disks = machine.disks;
+    std::vector<AttachNote> notes;
     FatBpb bpb;
     if (hasTable) {
-        if (APIRET rc = AddDisk(machine, medium, first, partitions, block, blockDevice, &candidates, &disks))
+        if (APIRET rc = AddDisk(machine, medium, first, partitions, block, blockDevice, &candidates, &disks, &notes))
             return rc;
     } else if (ReadPlausibleFatBootSector(first, &bpb)) {
         candidates.push_back(VolumeDrive(medium, bpb, block, unsigned(machine.media.size())));
@@ -136,7 +185,9 @@ APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium
 
     std::vector<Device> drives;
     if (!AssignDriveLetters(candidates, &drives))
-        return ERROR_INVALID_DRIVE;
+        return MACHINE_ERROR_NO_DRIVE_LETTER;
+    std::deque<AttachNote> &allNotes = AttachNotes();
+    allNotes.insert(allNotes.end(), notes.begin(), notes.end());
     machine.media.push_back(medium);
     machine.candidates = std::move(candidates);
     machine.drives = std::move(drives);

@@ -2,7 +2,10 @@
 #ifndef TARVIN_MEDIUM_ATTACH_H
 #define TARVIN_MEDIUM_ATTACH_H
 
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <sys/types.h>
 
 #include "block_device.h"
@@ -10,9 +13,22 @@
 
 namespace dos {
 
+// A partition entry that attaching cut short at the end of its medium, or left out.
+struct AttachNote {
+    uint32_t kind = 0;  // MACHINE_NOTE_CLAMPED or MACHINE_NOTE_IGNORED
+    std::shared_ptr<Medium> medium;
+    int partition = 0;
+    uint64_t start = 0, sectors = 0;
+    std::string text;
+};
+
+// The notes of every medium attached since the last reset, guarded by the machine's
+// mutex. A deque, so the texts handed out stay where they are while notes are added.
+std::deque<AttachNote> &AttachNotes();
+
 // Probes the medium (partition table, else a FAT volume) and adds what it makes to the
-// machine; the caller holds the machine's mutex. `block` is null for files and memory
-// disks. On failure nothing is added and the code is returned.
+// machine with its notes; the caller holds the machine's mutex. `block` is null for files
+// and memory disks. On failure nothing is added and the code is returned.
 APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium, const BlockDeviceInfo *block,
                     dev_t blockDevice);
 

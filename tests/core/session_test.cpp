@@ -22,7 +22,7 @@ protected:
 TEST_F(SessionTest, DefaultsAndDrivesOfTheDemoMachine)
 {
     MachineReset();
-    ASSERT_EQ(MachineAttachDemoDisks(), 0u);
+    ASSERT_EQ(MachineAttachDemoDisks(0), 0u);
     ASSERT_EQ(SetUpSessionState(), 1);
 
     ASSERT_NE(sessionState.sectorBuffer, nullptr);
@@ -44,7 +44,7 @@ TEST_F(SessionTest, DefaultsAndDrivesOfTheDemoMachine)
 TEST_F(SessionTest, QueryDrivesFollowsTheMachine)
 {
     MachineReset();
-    ASSERT_EQ(MachineAttachDemoDisks(), 0u);
+    ASSERT_EQ(MachineAttachDemoDisks(0), 0u);
     ASSERT_EQ(SetUpSessionState(), 1);
     ReleaseSessionState();
 

@@ -21,7 +21,7 @@ void BackendTest::SetUp()
     MachineReset();
     MachineTestClearHooks();
     if (GetParam() == Backend::DemoMachine) {
-        ASSERT_EQ(MachineAttachDemoDisks(), 0u);
+        ASSERT_EQ(MachineAttachDemoDisks(0), 0u);
         return;
     }
     image_ = dir_.file("disk.img");
@@ -44,9 +44,12 @@ void BackendTest::TearDown()
 
 bool BackendTest::Reattach(uint32_t flags)
 {
-    if (GetParam() == Backend::DemoMachine)
-        return false;
     MachineReset();
+    if (GetParam() == Backend::DemoMachine) {
+        const uint32_t rc = MachineAttachDemoDisks(flags);
+        EXPECT_EQ(rc, 0u) << "demo machine";
+        return rc == 0;
+    }
     const std::string &path = loop_ ? loop_->path() : image_;
     uint32_t rc = MachineAttachDisk(path.c_str(), flags);
     EXPECT_EQ(rc, 0u) << path;

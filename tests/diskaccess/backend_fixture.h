@@ -39,7 +39,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Attaches the disk again with these flags; false where the backend cannot.
+    // Attaches the disk (or the demo machine, afresh) again with these flags; false when
+    // that fails.
     bool Reattach(uint32_t flags);
     // Size of a drive or disk as the machine has it.
     uint32_t SectorCount(char device) const;

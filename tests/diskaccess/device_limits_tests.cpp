@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "access_methods.h"
 #include "backend_fixture.h"
 #include "kelmor.h"
 #include "machine.h"
@@ -161,6 +163,43 @@ TEST_F(DeviceLimitsTest, DiskRunBeyondCylinder65535IsRefused)
     EXPECT_EQ(buffer, Bytes(2 * kSectorSize, 0xA5));
     EXPECT_EQ(testimg::ReadFileBytes(path, uint64_t{kFirstBeyond - 1} * kSectorSize, kSectorSize),
               Bytes(kSectorSize, 0));
+}
+
+// An image cut short behind its partition table: C: is entered with 100,000 sectors on an
+// image of 65,536. The drive ends with the image, so no method writes beyond it and the
+// file never grows.
+TEST_F(DeviceLimitsTest, NoMethodWritesPastTheEndOfTheImage)
+{
+    constexpr uint32_t kImageSectors = 65536;
+    testimg::DiskSpec spec;
+    spec.primaries.push_back({0x06, 100000, true});
+    const std::string path = dir_.file("short.img");
+    testimg::MakeDiskImage(path, spec);
+    ASSERT_EQ(truncate(path.c_str(), off_t{kImageSectors} * kSectorSize), 0);
+    ASSERT_EQ(MachineAttachDisk(path.c_str(), 0), 0u);
+    auto fileSize = [&] {
+        struct stat st = {};
+        EXPECT_EQ(stat(path.c_str(), &st), 0);
+        return st.st_size;
+    };
+
+    const Bytes pattern = Pattern(2, 42);
+    for (const AccessMethod &method : kAllMethods) {
+        SCOPED_TRACE(method.name);
+        const uint32_t end = kImageSectors - method.diskSector;  // the method's first RBA past the image
+        struct Run {
+            uint32_t rba, count;
+        };
+        for (const Run &run : {Run{end, 1}, Run{end - 1, 2}, Run{end + 1000, 1}}) {
+            SCOPED_TRACE(run.rba);
+            EXPECT_EQ(method.write(method.device, run.rba, run.count, pattern.data()), 27u);
+            EXPECT_EQ(fileSize(), off_t{kImageSectors} * kSectorSize);
+        }
+        ASSERT_EQ(method.write(method.device, end - 1, 1, pattern.data()), 0u);
+        EXPECT_EQ(testimg::ReadFileBytes(path, uint64_t{kImageSectors - 1} * kSectorSize, kSectorSize),
+                  Bytes(pattern.begin(), pattern.begin() + kSectorSize));
+    }
+    EXPECT_EQ(fileSize(), off_t{kImageSectors} * kSectorSize);
 }
 
 }  // namespace

@@ -93,8 +93,7 @@ TEST_P(SharingTest, ReaderInAnotherProcessKeepsWritersOut)
 
 TEST_P(SharingTest, ReadOnlyDiskIsReadButNeverWritten)
 {
-    if (!Reattach(MACHINE_READ_ONLY))
-        GTEST_SKIP() << "the demo machine is always writable";
+    ASSERT_TRUE(Reattach(MACHINE_READ_ONLY));
     const Bytes before = DiskSectors(kHiddenSectorsC + 10, 2);
     const Bytes pattern = Pattern(2, 31);
     for (const AccessMethod &method : kAllMethods) {

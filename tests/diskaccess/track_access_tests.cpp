@@ -73,18 +73,25 @@ TEST_P(TrackAccessTest, RunIsCutIntoTracks)
     }
 }
 
+// An empty run still names its device, as with method 2: a drive or disk that does not
+// exist is reported, one that does moves nothing.
 TEST_P(TrackAccessTest, CountZeroTouchesNothing)
 {
     const uint32_t handlesBefore = MachineTestOpenHandleCount();
     Bytes buffer(kSectorSize, kUntouched);
     MachineTestStartRecording();
-    for (char drive : {kDriveC, kMissingDrive}) {
-        EXPECT_EQ(LOG1_ReadSectors(drive, 0, 0, buffer.data(), 1), 0u);
-        EXPECT_EQ(LOG1_WriteSectors(drive, 0, 0, buffer.data(), 1), 0u);
-    }
-    for (char disk : {kDisk1, kMissingDisk}) {
-        EXPECT_EQ(ABS_ReadSectors(disk, 0, 0, buffer.data(), 1), 0u);
-        EXPECT_EQ(ABS_WriteSectors(disk, 0, 0, buffer.data(), 1), 0u);
+    const struct { char drive, disk; uint32_t code; } cases[] = {
+        {kDriveC, kDisk1, 0},
+        {kMissingDrive, kMissingDisk, 15},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.drive);
+        EXPECT_EQ(LOG1_ReadSectors(c.drive, 0, 0, buffer.data(), 1), c.code);
+        EXPECT_EQ(LOG1_WriteSectors(c.drive, 0, 0, buffer.data(), 1), c.code);
+        EXPECT_EQ(ABS_ReadSectors(c.disk, 0, 0, buffer.data(), 1), c.code);
+        EXPECT_EQ(ABS_WriteSectors(c.disk, 0, 0, buffer.data(), 1), c.code);
+        EXPECT_EQ(LOG2_ReadBytes(c.drive, 0, 0, buffer.data()), c.code);
+        EXPECT_EQ(LOG2_WriteBytes(c.drive, 0, 0, buffer.data()), c.code);
     }
     EXPECT_TRUE(MachineTestRecordedCalls().empty());
     EXPECT_EQ(MachineTestOpenHandleCount(), handlesBefore);

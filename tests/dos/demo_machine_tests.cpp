@@ -26,7 +26,7 @@ protected:
 
 TEST_F(DemoMachine, TwoDisksAndAFloppy)
 {
-    ASSERT_EQ(MachineAttachDemoDisks(), 0u);
+    ASSERT_EQ(MachineAttachDemoDisks(0), 0u);
     EXPECT_EQ(DeviceSummary(), "A:0+2880 C:63+2088387 D:63+40257 E:2088513+2088387 1:0+4176900 2:0+40320");
     const auto devices = ListDevices();
     EXPECT_LT(devices[4].sectorCount * 512, 1ull << 31) << "all of disk 1 is reachable by a 32-bit position";
@@ -43,7 +43,7 @@ TEST_F(DemoMachine, TwoDisksAndAFloppy)
 
 TEST_F(DemoMachine, RootDirectoryOfCHoldsTheGermanReadMe)
 {
-    ASSERT_EQ(MachineAttachDemoDisks(), 0u);
+    ASSERT_EQ(MachineAttachDemoDisks(0), 0u);
     const Bytes boot = ReadDrive("C:", 0, 1);
     ASSERT_EQ(boot[510], 0x55);
     ASSERT_EQ(boot[511], 0xAA);
@@ -72,7 +72,7 @@ TEST_F(DemoMachine, RootDirectoryOfCHoldsTheGermanReadMe)
 
 TEST_F(DemoMachine, WritesStayOnTheDemoDisk)
 {
-    ASSERT_EQ(MachineAttachDemoDisks(), 0u);
+    ASSERT_EQ(MachineAttachDemoDisks(0), 0u);
     HFILE h = 0;
     ULONG moved = 0;
     Bytes sector(512, 0xA5);

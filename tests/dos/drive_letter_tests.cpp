@@ -101,7 +101,7 @@ TEST_F(DriveLetters, FailedAttachAttachesNothing)
         {dir.file("missing.img"), ERROR_FILE_NOT_FOUND},
         {dir.file("zeros.img"), ERROR_NOT_DOS_DISK},
         {dir.file("empty.img"), ERROR_NOT_DOS_DISK},
-        {dir.path(), ERROR_NOT_DOS_DISK},
+        {dir.path(), MACHINE_ERROR_NOT_A_MEDIUM},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(MachineAttachDisk(c.path.c_str(), 0), c.code) << c.path;
