@@ -2,7 +2,9 @@
 // that cannot be attached (no window may open then).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,12 +27,13 @@ struct Outcome {
 class CommandLineTest : public ::testing::Test {
 protected:
     // Runs tarvin offscreen; were a window to open, it would end after its first paint
-    // with status 0, so a test never hangs on one.
+    // with status 0, so a test never hangs on one. A run that blocks is ended after ten
+    // seconds with status 124.
     Outcome Run(const std::string &arguments)
     {
         const std::string out = dir_.file("stdout");
         const std::string err = dir_.file("stderr");
-        const std::string command = "QT_QPA_PLATFORM=offscreen PMWIN_EXIT_AFTER_FIRST_PAINT=1 '" +
+        const std::string command = "QT_QPA_PLATFORM=offscreen PMWIN_EXIT_AFTER_FIRST_PAINT=1 timeout 10 '" +
                                     std::string(TARVIN_BINARY) + "' " + arguments + " >'" + out +
                                     "' 2>'" + err + "' </dev/null";
         const int raw = std::system(command.c_str());
@@ -56,6 +59,21 @@ protected:
                 return columns;
         }
         return {};
+    }
+
+    static std::string Quoted(const std::string &path) { return "'" + path + "'"; }
+
+    // `count` paths naming one small disk with a FAT16 primary partition each.
+    std::string SmallDisks(int count)
+    {
+        testimg::DiskSpec spec;
+        spec.primaries = {{0x06, 20000, true}};
+        const std::string path = dir_.file("small.img");
+        testimg::MakeDiskImage(path, spec);
+        std::string paths;
+        for (int i = 0; i < count; ++i)
+            paths += " " + Quoted(path);
+        return paths;
     }
 
     testimg::TempDir dir_;
@@ -119,6 +137,103 @@ TEST_F(CommandLineTest, DiskThatCannotBeAttachedEndsBeforeAnyWindow)
     EXPECT_NE(outcome.err.find(dir_.file("missing.img")), std::string::npos);
     EXPECT_NE(outcome.err.find("No such file or directory"), std::string::npos) << outcome.err;
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1);
+}
+
+// A FIFO would block the open for good and a character device act on being opened: both
+// are refused at once, with one line that names the path and says why.
+TEST_F(CommandLineTest, PathsThatAreNoMediumAreRefusedAtOnce)
+{
+    const std::string fifo = dir_.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/null"), std::string("/dev/zero"), dir_.path()}) {
+        for (const char *option : {"--read-only", "--list"}) {
+            SCOPED_TRACE(path + " " + option);
+            const Outcome outcome = Run(std::string(option) + " " + Quoted(path));
+            EXPECT_EQ(outcome.status, 2) << "124 means the attach blocked";
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(outcome.err, "tarvin: " + path + ": cannot attach (error 1003: neither an image file nor a "
+                                   "block device)\n");
+        }
+    }
+}
+
+// Each failure says what happened, and a limit says what the limit is.
+TEST_F(CommandLineTest, AttachMessagesSayWhatHappened)
+{
+    const std::string notADisk = dir_.file("text.img");
+    testimg::WriteFileBytes(notADisk, 0, std::vector<unsigned char>(4096, 'x'));
+    testimg::DiskSpec manyDrives;
+    manyDrives.primaries = {{0x06, 20000, true}};
+    manyDrives.logicals.assign(24, {0x01, 2000});
+    const std::string drivesPastZ = dir_.file("drives.img");
+    testimg::MakeDiskImage(drivesPastZ, manyDrives);
+
+    const struct {
+        std::string arguments;
+        std::string failing;
+        std::string reason;
+    } cases[] = {
+        {Quoted(notADisk), notADisk, "error 26: neither a partitioned disk nor a FAT volume"},
+        {SmallDisks(17), dir_.file("small.img"), "error 1001: too many disks: at most 16 can be attached"},
+        {Quoted(drivesPastZ), drivesPastZ, "error 1002: no drive letter left: drives end at Z:"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        const Outcome outcome = Run("--list " + c.arguments);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "tarvin: " + c.failing + ": cannot attach (" + c.reason + ")\n");
+    }
+}
+
+TEST_F(CommandLineTest, ListShowsSixteenDisks)
+{
+    const Outcome outcome = Run("--list" + SmallDisks(16));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::string names = "123456789:;<=>?@";
+    for (size_t n = 0; n < names.size(); ++n) {
+        const auto disk = Row(outcome.out, std::string(1, names[n]) + ":");
+        ASSERT_FALSE(disk.empty()) << names[n] << "\n" << outcome.out;
+        EXPECT_EQ(disk[1], "disk");
+        const auto drive = Row(outcome.out, std::string(1, static_cast<char>('C' + n)) + ":");
+        ASSERT_FALSE(drive.empty()) << outcome.out;
+        EXPECT_EQ(drive[2], std::to_string(n + 1)) << "the drive lies on disk " << n + 1;
+    }
+}
+
+// Two images cut short behind their tables: in the first C: runs past the end and ends
+// with the image; in the second the logical drive begins past the end and is no drive.
+// The table says so, and a note after it says why.
+TEST_F(CommandLineTest, ListNotesEntriesPastTheEndOfTheImage)
+{
+    const std::string shortC = dir_.file("short.img");
+    const std::string noLogical = dir_.file("cut.img");
+    const auto volumes = testimg::MakeStandardDisk(shortC);
+    testimg::MakeStandardDisk(noLogical);
+    const uint64_t shortSectors = volumes[0].start + volumes[0].sectors - 1000;
+    const uint64_t cutSectors = volumes[1].start - 10;  // behind the EBR, before its drive
+    ASSERT_EQ(truncate(shortC.c_str(), static_cast<off_t>(shortSectors * 512)), 0);
+    ASSERT_EQ(truncate(noLogical.c_str(), static_cast<off_t>(cutSectors * 512)), 0);
+
+    const Outcome outcome = Run("--list " + Quoted(shortC) + " " + Quoted(noLogical));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const auto c = Row(outcome.out, "C:");
+    const auto d = Row(outcome.out, "D:");
+    ASSERT_FALSE(c.empty()) << outcome.out;
+    ASSERT_FALSE(d.empty()) << outcome.out;
+    EXPECT_EQ(c[5], std::to_string(shortSectors - volumes[0].start));
+    EXPECT_EQ(c.back(), "(clamped)");
+    EXPECT_EQ(d.back(), noLogical);
+    EXPECT_TRUE(Row(outcome.out, "E:").empty()) << outcome.out;
+    const size_t notes = outcome.out.find("\nnote: ");
+    ASSERT_NE(notes, std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.substr(notes + 1),
+              "note: " + shortC + ": partition 1 clamped to " + std::to_string(shortSectors - volumes[0].start) +
+                  " sectors: its " + std::to_string(volumes[0].sectors) + " sectors from sector 63 run past the end "
+                  "of the medium (" + std::to_string(shortSectors) + " sectors)\n"
+                  "note: " + noLogical + ": partition 5 ignored: it starts at sector " +
+                  std::to_string(volumes[1].start) + ", at or past the end of the medium (" +
+                  std::to_string(cutSectors) + " sectors)\n");
 }
 
 TEST_F(CommandLineTest, ProgramStartsAndPaintsItsWindow)
