@@ -78,15 +78,22 @@ MRESULT MleWidget::import(PIPT point, ULONG count)
     if (crlfFormat())
         bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
     // An import brings in a run from outside: it is no edit to undo, and no undo step
-    // may bring back the run before it. Turning undo off also drops the steps the
-    // program's delete before the import recorded, and lets the document free the old
-    // text instead of keeping it for those steps, so memory stays flat over many reads.
+    // may bring back the run before it, so turning undo off drops the steps the
+    // program's delete before the import recorded.
     QTextDocument *doc = document();
     doc->setUndoRedoEnabled(false);
-    QTextCursor cursor(doc);
-    cursor.setPosition(static_cast<int>(clamp(*point)));
-    cursor.insertText(FromCp437(bytes));
-    *point = cursor.position();
+    if (doc->isEmpty()) {
+        // The program's read: the control was just emptied. Starting the document
+        // afresh lets it free the deleted text, which it otherwise keeps for good, so
+        // memory stays flat over any number of reads.
+        doc->setPlainText(FromCp437(bytes));
+        *point = length();
+    } else {
+        QTextCursor cursor(doc);
+        cursor.setPosition(static_cast<int>(clamp(*point)));
+        cursor.insertText(FromCp437(bytes));
+        *point = cursor.position();
+    }
     doc->setUndoRedoEnabled(true);
     // The first key typed after a read overtypes the first character, not appends.
     moveCursor(QTextCursor::Start);
