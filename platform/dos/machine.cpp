@@ -63,7 +63,8 @@ APIRET CheckOpenedMedium(int fd, struct stat *st)
     return NO_ERROR;
 }
 
-// A drive whose partition entry ran past the end of its medium ends with the medium.
+// A drive whose partition entry ran past the end of its medium ends with the medium, and
+// a clamped note names its start there.
 bool IsClamped(const Device &d)
 {
     if (d.isDisk || d.start + d.sectors != d.medium->sectors)
