@@ -23,12 +23,12 @@ constexpr NumericField kNumericFields[] = {
     {"                             Sektoren pro Cluster:  %u", 13, 1},
     {"                             reservierte Sektoren:  %u", 14, 2},
     {"                                     Anzahl FAT's:  %u", 16, 1},
-    {"     maximale Anzahl Einträge im Hauptverzeichnis:  %u", 17, 2},
+    {"     maximale Anzahl Eintr\x84ge im Hauptverzeichnis:  %u", 17, 2},
     {"                     Anzahl Sektoren in Partition:  %u", 19, 2},
     {"                                 Media Descriptor:  %02X (Hex)", 21, 1},
     {"                                 Sektoren pro FAT:  %u", 22, 2},
     {"                                Sektoren pro Spur:  %u", 24, 2},
-    {"                                     Anzahl Köpfe:  %u", 26, 2},
+    {"                                     Anzahl K\x94pfe:  %u", 26, 2},
     {"                              versteckte Sektoren:  %u", 28, 2},
 };
 
@@ -62,7 +62,7 @@ std::vector<ViewLine> ComposeBootSectorLines(const unsigned char *sector)
         lines.push_back({FormatNumericLine(sector, field), 0, depth, false});
     }
     char signature[48];
-    std::snprintf(signature, sizeof signature, " Bootsektorkennung (55AA Hex) %sgültig!",
+    std::snprintf(signature, sizeof signature, " Bootsektorkennung (55AA Hex) %sg\x81ltig!",
                   HasBootSignature(sector) ? "" : "un");
     lines.push_back({signature, 0, 275, false});
     return lines;

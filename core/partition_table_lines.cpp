@@ -52,7 +52,7 @@ std::vector<ViewLine> ComposePartitionTableLines(const unsigned char *sector)
         lines.push_back({FormatEntryRow(sector + kFirstEntryOffset + e * kEntrySize), 0,
                          kFirstRowDepth + e * kRowStep, false});
     char signature[48];
-    std::snprintf(signature, sizeof signature, " MBR-Kennung (55AA Hex) %sgültig!",
+    std::snprintf(signature, sizeof signature, " MBR-Kennung (55AA Hex) %sg\x81ltig!",
                   HasBootSignature(sector) ? "" : "un");
     lines.push_back({signature, 0, 195, false});
     return lines;
