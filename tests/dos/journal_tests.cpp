@@ -175,6 +175,22 @@ TEST_F(Journal, UndoOverALaterChangeIsRefusedUnlessForced)
     EXPECT_EQ(ImageSectors(50, 4), original);
 }
 
+// A crash in the middle of the disk write leaves some sectors new and some old: the
+// entry still undoes it without --force.
+TEST_F(Journal, WriteThatLandedInPartIsUndoneWithoutForce)
+{
+    const Bytes original = ImageSectors(60, 4);
+    ASSERT_EQ(WriteA(60, Filled(4, 0x44)), 0u);
+    MachineReset();
+    testimg::WriteFileBytes(image, 61 * kSector, Bytes(original.begin() + kSector, original.begin() + 3 * kSector));
+    EXPECT_EQ(History()[0].state, MACHINE_JOURNAL_WRITTEN) << "it landed in part";
+
+    MachineJournalUndoReport report{};
+    EXPECT_EQ(MachineJournalUndo(1, 0, &report), MACHINE_UNDO_DONE);
+    EXPECT_EQ(report.changedCount, 0u);
+    EXPECT_EQ(ImageSectors(60, 4), original);
+}
+
 TEST_F(Journal, AnEntryNeverAppliesToAnotherMediumOfTheSamePath)
 {
     ASSERT_EQ(WriteA(30, Filled(1, 0x33)), 0u);

@@ -1,0 +1,159 @@
+// The sector journal behind each access method of the real libkelmor: a write through
+// LOG1, LOG2 or ABS leaves an entry that undoes it, on an image file and on a loop
+// device; a crash between the entry and the write leaves something to undo; and a
+// journal that cannot be written stops every method's write.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "access_methods.h"
+#include "backend_fixture.h"
+#include "machine_journal.h"
+#include "machine_testing.h"
+
+namespace kelmortest {
+
+namespace {
+
+constexpr uint32_t kRba = 1000;  // a run that crosses the track boundary at 1008
+constexpr uint32_t kRun = 16;
+
+struct Entry {
+    uint64_t number;
+    uint64_t firstSector;
+    uint64_t sectorCount;
+    uint32_t state;
+};
+
+// Newest first.
+std::vector<Entry> Entries()
+{
+    std::vector<Entry> entries;
+    EXPECT_EQ(MachineJournalVisit(
+                  nullptr, 0,
+                  [](const MachineJournalEntry *e, void *context) {
+                      static_cast<std::vector<Entry> *>(context)->push_back(
+                          {e->number, e->firstSector, e->sectorCount, e->state});
+                      return 0;
+                  },
+                  &entries),
+              0u);
+    return entries;
+}
+
+uint64_t NewestNumber()
+{
+    const std::vector<Entry> entries = Entries();
+    return entries.empty() ? 0 : entries.front().number;
+}
+
+// The entries after `number`, newest first.
+std::vector<Entry> EntriesAfter(uint64_t number)
+{
+    std::vector<Entry> newer;
+    for (const Entry &e : Entries())
+        if (e.number > number)
+            newer.push_back(e);
+    return newer;
+}
+
+class JournalThroughKelmor : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        MachineJournalConfigure(journal_.file("journal").c_str(), 0);
+        BackendTest::SetUp();
+    }
+    testimg::TempDir journal_;
+};
+
+TEST_P(JournalThroughKelmor, EachMethodsWriteIsUndoneByItsEntry)
+{
+    for (const AccessMethod &m : kAllMethods) {
+        SCOPED_TRACE(m.name);
+        const uint32_t diskSector = m.diskSector + kRba;
+        const Bytes original = DiskSectors(diskSector, kRun);
+        const uint64_t before = NewestNumber();
+        ASSERT_EQ(m.write(m.device, kRba, kRun, Pattern(kRun, 7).data()), 0u);
+        ASSERT_EQ(DiskSectors(diskSector, kRun), Pattern(kRun, 7));
+
+        // A track method writes track by track: one entry per track it touches.
+        const std::vector<Entry> written = EntriesAfter(before);
+        if (GetParam() == Backend::DemoMachine) {
+            EXPECT_TRUE(written.empty()) << "memory disks are lost at exit anyway";
+            continue;
+        }
+        ASSERT_FALSE(written.empty());
+        uint64_t next = diskSector;
+        for (auto e = written.rbegin(); e != written.rend(); ++e) {
+            EXPECT_EQ(e->firstSector, next) << "sectors of the medium, in the order written";
+            EXPECT_EQ(e->state, MACHINE_JOURNAL_WRITTEN);
+            next = e->firstSector + e->sectorCount;
+        }
+        EXPECT_EQ(next, diskSector + kRun);
+
+        for (const Entry &e : written) {
+            MachineJournalUndoReport report{};
+            ASSERT_EQ(MachineJournalUndo(e.number, 0, &report), MACHINE_UNDO_DONE) << report.errorCode;
+        }
+        EXPECT_EQ(DiskSectors(diskSector, kRun), original);
+    }
+}
+
+// The child ends the process right after the entry is durable, before its write.
+TEST_P(JournalThroughKelmor, CrashBetweenEntryAndWriteLeavesAnUndoableEntry)
+{
+    if (GetParam() == Backend::DemoMachine)
+        GTEST_SKIP() << "memory disks are not journaled";
+    for (const AccessMethod &m : kAllMethods) {
+        SCOPED_TRACE(m.name);
+        const uint32_t diskSector = m.diskSector + kRba;
+        const Bytes original = DiskSectors(diskSector, kRun);
+        const uint64_t before = NewestNumber();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            MachineTestExitAfterJournal();
+            m.write(m.device, kRba, kRun, Pattern(kRun, 9).data());
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), kMachineTestJournalExitStatus);
+        EXPECT_EQ(DiskSectors(diskSector, kRun), original) << "the write never went out";
+
+        const std::vector<Entry> entries = EntriesAfter(before);
+        ASSERT_EQ(entries.size(), 1u) << "the first write of the run is the last thing the child did";
+        EXPECT_EQ(entries[0].firstSector, diskSector);
+        EXPECT_EQ(entries[0].state, MACHINE_JOURNAL_OLD);
+        EXPECT_EQ(MachineJournalUndo(entries[0].number, 0, nullptr), MACHINE_UNDO_DONE);
+        EXPECT_EQ(DiskSectors(diskSector, kRun), original);
+    }
+}
+
+TEST_P(JournalThroughKelmor, UnwritableJournalRefusesEveryMethodsWrite)
+{
+    if (GetParam() == Backend::DemoMachine)
+        GTEST_SKIP() << "memory disks are not journaled";
+    const std::string plainFile = journal_.file("plain");
+    testimg::WriteFileBytes(plainFile, 0, Bytes(1, 0));
+    MachineJournalConfigure((plainFile + "/journal").c_str(), 0);
+    for (const AccessMethod &m : kAllMethods) {
+        SCOPED_TRACE(m.name);
+        const Bytes original = DiskSectors(m.diskSector + kRba, kRun);
+        EXPECT_NE(m.write(m.device, kRba, kRun, Pattern(kRun, 3).data()), 0u);
+        EXPECT_EQ(DiskSectors(m.diskSector + kRba, kRun), original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, JournalThroughKelmor,
+                         testing::Values(Backend::ImageFile, Backend::DemoMachine, Backend::LoopDevice), BackendName);
+
+}  // namespace
+
+}  // namespace kelmortest
