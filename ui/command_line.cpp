@@ -7,20 +7,92 @@ namespace {
 constexpr const char kUsage[] =
     "Usage: tarvin [--read-only] [DISK...]\n"
     "       tarvin --list [--read-only] [DISK...]\n"
+    "       tarvin --history [DISK...]\n"
+    "       tarvin --undo N [--force]\n"
     "\n"
     "A sector editor for hard disks, disk images and USB sticks. Each DISK (an image\n"
     "file or a block device) becomes a physical disk with its partitions as logical\n"
     "drives, or, without a partition table, a single logical drive. Without DISK the\n"
     "built-in demo machine is used.\n"
     "\n"
-    "Options:\n"
-    "  --read-only  attach the disks read-only: every write is refused\n"
-    "  --list       print the drives and disks the given disks make, then exit\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
+    "Before any write reaches a disk, the old contents of its sectors go to the\n"
+    "journal, so every write can be undone.\n"
     "\n"
-    "Exit status: 0 on success, 1 when the program cannot start, 2 for a wrong\n"
-    "command line or a disk that cannot be attached.\n";
+    "Options:\n"
+    "  --read-only          attach the disks read-only: every write is refused\n"
+    "  --list               print the drives and disks the given disks make, then exit\n"
+    "  --history            list the journal's entries, newest first (of the given\n"
+    "                       disks only, if any), and whether each disk still holds\n"
+    "                       what that write left, then exit\n"
+    "  --undo N             write the old contents of journal entry N back, then exit;\n"
+    "                       refused when the disk is not the one written, or when its\n"
+    "                       sectors changed since\n"
+    "  --force              with --undo: write them back over later changes too\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the version and exit\n"
+    "\n"
+    "Journal options:\n"
+    "  --journal DIR        keep the journal in DIR (default:\n"
+    "                       $XDG_STATE_HOME/tarvin/journal, ~/.local/state/tarvin/journal)\n"
+    "  --journal-limit MiB  keep the newest entries up to MiB mebibytes (default 256)\n"
+    "  --no-journal         keep no journal: a write then cannot be undone, and\n"
+    "                       one that goes wrong destroys the old sectors for good\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the program cannot start, the journal cannot\n"
+    "be read or an undo is refused or fails, 2 for a wrong command line or a disk\n"
+    "that cannot be attached.\n";
+
+// The journal holds at most what 64-bit byte counts can say.
+constexpr uint64_t kLargestLimitMiB = uint64_t(1) << 40;
+
+// A whole positive decimal number within `largest`, digits only.
+bool ParseCount(const char *text, uint64_t largest, uint64_t *value)
+{
+    if (!text || !*text)
+        return false;
+    uint64_t result = 0;
+    for (const char *p = text; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        const uint64_t digit = uint64_t(*p - '0');
+        if (result > (largest - digit) / 10)
+            return false;
+        result = result * 10 + digit;
+    }
+    *value = result;
+    return result != 0;
+}
+
+CommandLine Invalid(CommandLine line, const std::string &error)
+{
+    line.action = CommandAction::Invalid;
+    line.error = error;
+    return line;
+}
+
+bool SetAction(CommandLine *line, CommandAction action)
+{
+    if (line->action != CommandAction::Run && line->action != action)
+        return false;
+    line->action = action;
+    return true;
+}
+
+// Combinations that cannot mean anything, once every argument is known.
+CommandLine Checked(CommandLine line, bool journalGiven)
+{
+    if (line.journalOff && journalGiven)
+        return Invalid(line, "--no-journal excludes --journal and --journal-limit");
+    if (line.journalOff && (line.action == CommandAction::History || line.action == CommandAction::Undo))
+        return Invalid(line, "--history and --undo need the journal, not --no-journal");
+    if (line.force && line.action != CommandAction::Undo)
+        return Invalid(line, "--force goes with --undo only");
+    if (line.action == CommandAction::Undo && !line.disks.empty())
+        return Invalid(line, "--undo takes no DISK: the journal entry names its disk");
+    if (line.action == CommandAction::Undo && line.readOnly)
+        return Invalid(line, "--undo writes, so it excludes --read-only");
+    return line;
+}
 
 }  // namespace
 
@@ -28,17 +100,41 @@ CommandLine ParseCommandLine(int argc, char **argv)
 {
     CommandLine line;
     bool optionsEnded = false;
+    bool journalGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
+        const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (optionsEnded || arg[0] != '-' || std::strcmp(arg, "-") == 0) {
             line.disks.emplace_back(arg);
         } else if (std::strcmp(arg, "--") == 0) {
             optionsEnded = true;
         } else if (std::strcmp(arg, "--read-only") == 0) {
             line.readOnly = true;
-        } else if (std::strcmp(arg, "--list") == 0) {
-            if (line.action == CommandAction::Run)
-                line.action = CommandAction::List;
+        } else if (std::strcmp(arg, "--list") == 0 || std::strcmp(arg, "--history") == 0) {
+            const CommandAction action = arg[2] == 'l' ? CommandAction::List : CommandAction::History;
+            if (!SetAction(&line, action))
+                return Invalid(line, "--list, --history and --undo exclude each other");
+        } else if (std::strcmp(arg, "--undo") == 0) {
+            if (!SetAction(&line, CommandAction::Undo))
+                return Invalid(line, "--list, --history and --undo exclude each other");
+            if (!ParseCount(value, UINT64_MAX, &line.undoEntry))
+                return Invalid(line, "--undo needs a journal entry number (1, 2, ...)");
+            ++i;
+        } else if (std::strcmp(arg, "--force") == 0) {
+            line.force = true;
+        } else if (std::strcmp(arg, "--journal") == 0) {
+            if (!value || !*value)
+                return Invalid(line, "--journal needs a folder");
+            line.journalDir = value;
+            journalGiven = true;
+            ++i;
+        } else if (std::strcmp(arg, "--journal-limit") == 0) {
+            if (!ParseCount(value, kLargestLimitMiB, &line.journalLimitMiB))
+                return Invalid(line, "--journal-limit needs a size in MiB (1, 2, ...)");
+            journalGiven = true;
+            ++i;
+        } else if (std::strcmp(arg, "--no-journal") == 0) {
+            line.journalOff = true;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             line.action = CommandAction::Help;
             return line;
@@ -46,12 +142,10 @@ CommandLine ParseCommandLine(int argc, char **argv)
             line.action = CommandAction::Version;
             return line;
         } else {
-            line.action = CommandAction::Invalid;
-            line.error = std::string("unrecognised option '") + arg + "'";
-            return line;
+            return Invalid(line, std::string("unrecognised option '") + arg + "'");
         }
     }
-    return line;
+    return Checked(line, journalGiven);
 }
 
 void PrintUsage(std::FILE *out)

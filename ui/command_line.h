@@ -1,17 +1,24 @@
-// The command line: tarvin [--read-only] [DISK...], --list [DISK...], --help, --version.
+// The command line: tarvin [--read-only] [DISK...], --list [DISK...], --history [DISK...],
+// --undo N [--force], the journal options, --help, --version.
 #ifndef TARVIN_COMMAND_LINE_H
 #define TARVIN_COMMAND_LINE_H
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-enum class CommandAction { Run, List, Help, Version, Invalid };
+enum class CommandAction { Run, List, History, Undo, Help, Version, Invalid };
 
 struct CommandLine {
     CommandAction action = CommandAction::Run;
     bool readOnly = false;
     std::vector<std::string> disks;  // in the order given
+    bool journalOff = false;
+    std::string journalDir;          // "" for the default folder
+    uint64_t journalLimitMiB = 0;    // 0 for the default limit
+    uint64_t undoEntry = 0;          // for CommandAction::Undo
+    bool force = false;              // undo over sectors that changed since
     std::string error;               // what was wrong, for CommandAction::Invalid
 };
 

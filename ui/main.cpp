@@ -1,9 +1,10 @@
-// tarvin: the program's entry. Sets up the machine from the command line, then runs
-// the main window until it is closed.
+// tarvin: the program's entry. Sets up the journal and the machine from the command
+// line, then runs the main window until it is closed; or lists or undoes journal entries.
 #include <cstdio>
 
 #include "../core/session.h"
 #include "command_line.h"
+#include "journal_commands.h"
 #include "machine_setup.h"
 #include "program.h"
 
@@ -43,9 +44,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tarvin: %s\nTry 'tarvin --help' for more information.\n", line.error.c_str());
         return kExitUsage;
     case CommandAction::List:
+    case CommandAction::History:
+    case CommandAction::Undo:
     case CommandAction::Run:
         break;
     }
+    ApplyJournalOptions(line);
+    if (line.action == CommandAction::History)
+        return PrintHistory(line.disks, stdout, stderr);
+    if (line.action == CommandAction::Undo)
+        return UndoJournalEntry(line.undoEntry, line.force, stdout, stderr);
     if (!AttachDisks(line.disks, line.readOnly, stderr))
         return kExitUsage;
     if (line.action == CommandAction::List) {

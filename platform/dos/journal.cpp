@@ -24,7 +24,7 @@ constexpr size_t kLongestName = 0xFFFF;  // path and identity lengths are 16-bit
 
 struct Configuration {
     std::mutex mutex;
-    bool configured = false;
+    bool ownFolder = false;  // else the default, resolved at each use
     bool enabled = true;
     std::string folder;
     uint64_t limit = MACHINE_JOURNAL_DEFAULT_LIMIT;
@@ -74,7 +74,7 @@ JournalSettings CurrentJournalSettings()
     std::lock_guard<std::mutex> guard(config.mutex);
     JournalSettings settings;
     settings.enabled = config.enabled;
-    settings.folder = config.configured ? config.folder : DefaultFolder();
+    settings.folder = config.ownFolder ? config.folder : DefaultFolder();
     settings.limit = config.limit;
     return settings;
 }
@@ -83,9 +83,9 @@ void ConfigureJournal(const char *folder, uint64_t limit)
 {
     Configuration &config = Config();
     std::lock_guard<std::mutex> guard(config.mutex);
-    config.configured = true;
     config.enabled = folder != nullptr;
-    config.folder = folder ? JournalPathOf(folder) : "";
+    config.ownFolder = folder && *folder;
+    config.folder = config.ownFolder ? JournalPathOf(folder) : "";
     config.limit = limit ? limit : MACHINE_JOURNAL_DEFAULT_LIMIT;
 }
 

@@ -13,9 +13,9 @@ extern "C" {
 
 #define MACHINE_JOURNAL_DEFAULT_LIMIT (256ull << 20) /* bytes */
 
-/* Where the journal lives and how large it may grow (bytes; 0 for the default); the
- * oldest entries go first. `dir` NULL turns the journal off: writes then have no way
- * back. Without a call the journal is on, in $XDG_STATE_HOME/tarvin/journal
+/* Where the journal lives ("" for the default folder) and how large it may grow (bytes;
+ * 0 for the default); the oldest entries go first. `dir` NULL turns the journal off:
+ * writes then have no way back. Without a call the journal is on, in $XDG_STATE_HOME/tarvin/journal
  * (~/.local/state/tarvin/journal), with the default limit. */
 DOSCALLS_API uint32_t MachineJournalConfigure(const char *dir, uint64_t limitBytes); /* 0 or 8 */
 

@@ -1,0 +1,133 @@
+#include "journal_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <ctime>
+
+#include "../platform/dos/machine.h"
+#include "../platform/dos/machine_journal.h"
+
+namespace {
+
+constexpr uint64_t kMiB = uint64_t(1) << 20;
+constexpr size_t kColumns = 6;
+using Row = std::array<std::string, kColumns>;
+
+const char *StateWord(uint32_t state)
+{
+    switch (state) {
+    case MACHINE_JOURNAL_WRITTEN: return "written";
+    case MACHINE_JOURNAL_OLD: return "old";
+    case MACHINE_JOURNAL_CHANGED: return "changed";
+    default: return "missing";
+    }
+}
+
+std::string LocalTime(int64_t seconds)
+{
+    const std::time_t time = std::time_t(seconds);
+    struct tm local = {};
+    char text[32] = "?";
+    if (localtime_r(&time, &local))
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+int CollectRow(const MachineJournalEntry *entry, void *context)
+{
+    static_cast<std::vector<Row> *>(context)->push_back(
+        Row{std::to_string(entry->number), LocalTime(entry->time), entry->path, std::to_string(entry->firstSector),
+            std::to_string(entry->sectorCount), StateWord(entry->state)});
+    return 0;
+}
+
+// "1063, 1065-1070" from sorted sectors.
+std::string SectorRanges(const uint64_t *sectors, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count;) {
+        size_t last = i;
+        while (last + 1 < count && sectors[last + 1] == sectors[last] + 1)
+            ++last;
+        text += (text.empty() ? "" : ", ") + std::to_string(sectors[i]);
+        if (last > i)
+            text += "-" + std::to_string(sectors[last]);
+        i = last + 1;
+    }
+    return text;
+}
+
+std::string ChangedSectors(const MachineJournalUndoReport &report)
+{
+    const size_t listed = size_t(std::min<uint64_t>(report.changedCount, MACHINE_UNDO_LISTED_SECTORS));
+    std::string text = SectorRanges(report.changedSectors, listed);
+    if (report.changedCount > listed)
+        text += " and " + std::to_string(report.changedCount - listed) + " more";
+    return text;
+}
+
+}  // namespace
+
+void ApplyJournalOptions(const CommandLine &line)
+{
+    // An empty folder keeps the default one, so --journal-limit alone changes the limit.
+    MachineJournalConfigure(line.journalOff ? nullptr : line.journalDir.c_str(), line.journalLimitMiB * kMiB);
+}
+
+int PrintHistory(const std::vector<std::string> &disks, std::FILE *out, std::FILE *err)
+{
+    std::vector<const char *> paths;
+    for (const std::string &disk : disks)
+        paths.push_back(disk.c_str());
+    std::vector<Row> rows = {Row{"ENTRY", "TIME", "MEDIUM", "SECTOR", "COUNT", "HOLDS"}};
+    const uint32_t code = MachineJournalVisit(paths.data(), uint32_t(paths.size()), CollectRow, &rows);
+    if (code != 0) {
+        std::fprintf(err, "tarvin: cannot read the journal (error %u: %s)\n", code, MachineAttachErrorText(code));
+        return 1;
+    }
+    std::array<size_t, kColumns> widths = {};
+    for (const Row &row : rows)
+        for (size_t c = 0; c < kColumns; ++c)
+            widths[c] = std::max(widths[c], row[c].size());
+    for (const Row &row : rows) {
+        for (size_t c = 0; c + 1 < kColumns; ++c)
+            std::fprintf(out, "%-*s  ", static_cast<int>(widths[c]), row[c].c_str());
+        std::fprintf(out, "%s\n", row[kColumns - 1].c_str());
+    }
+    return 0;
+}
+
+int UndoJournalEntry(uint64_t number, bool force, std::FILE *out, std::FILE *err)
+{
+    MachineJournalUndoReport report = {};
+    const uint32_t outcome = MachineJournalUndo(number, force ? MACHINE_UNDO_FORCE : 0, &report);
+    const unsigned long long n = number;
+    switch (outcome) {
+    case MACHINE_UNDO_DONE:
+        std::fprintf(out, "tarvin: entry %llu undone: its sectors hold their old contents again", n);
+        if (report.changedCount != 0)
+            std::fprintf(out, " (over later changes to sectors %s)", ChangedSectors(report).c_str());
+        std::fputs("\n", out);
+        return 0;
+    case MACHINE_UNDO_NO_ENTRY:
+        std::fprintf(err, "tarvin: the journal has no entry %llu\n", n);
+        return 1;
+    case MACHINE_UNDO_MISSING:
+        std::fprintf(err, "tarvin: cannot undo entry %llu: its disk cannot be opened (error %u: %s)\n", n,
+                     report.errorCode, MachineAttachErrorText(report.errorCode));
+        return 1;
+    case MACHINE_UNDO_OTHER_MEDIUM:
+        std::fprintf(err, "tarvin: cannot undo entry %llu: its path names another disk or file now\n", n);
+        return 1;
+    case MACHINE_UNDO_CHANGED:
+        std::fprintf(err,
+                     "tarvin: cannot undo entry %llu: sectors %s changed since that write; --force writes the old "
+                     "contents over them\n",
+                     n, ChangedSectors(report).c_str());
+        return 1;
+    default:
+        std::fprintf(err, "tarvin: cannot undo entry %llu (error %u: %s)\n", n, report.errorCode,
+                     MachineAttachErrorText(report.errorCode));
+        return 1;
+    }
+}

@@ -1,0 +1,25 @@
+// The journal from the command line: its options, `--history` and `--undo N`.
+#ifndef TARVIN_JOURNAL_COMMANDS_H
+#define TARVIN_JOURNAL_COMMANDS_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+
+// Hands --journal, --journal-limit and --no-journal to the disk services; before any
+// disk is attached, so no write escapes the journal chosen.
+void ApplyJournalOptions(const CommandLine &line);
+
+// A header line, then one line per entry, newest first: number, time, medium, first
+// sector, sector count, and what the medium holds now. Only the entries of `disks`,
+// when there are any. The exit status: 0, or 1 after a message on `err`.
+int PrintHistory(const std::vector<std::string> &disks, std::FILE *out, std::FILE *err);
+
+// Writes entry `number`'s old contents back. The exit status: 0 after a line on `out`,
+// or 1 after a line on `err` saying why not.
+int UndoJournalEntry(uint64_t number, bool force, std::FILE *out, std::FILE *err);
+
+#endif
