@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -298,6 +300,42 @@ TEST_F(Journal, WriteIsRefusedWhenTheJournalCannotBeWritten)
 
     MachineJournalConfigure(journal.c_str(), 0);
     EXPECT_EQ(WriteA(40, Filled(2, 0x99)), 0u);
+}
+
+// A journal on a full file system: the write is refused with ENOSPC's code, and the
+// half-appended record does not stay to hide the next one.
+TEST_F(Journal, WriteIsRefusedWhenTheJournalsFileSystemIsFull)
+{
+    const std::string small = dir.file("small");
+    ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
+    if (mount("tarvin-test", small.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no tmpfs mount here (needs root)";
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{small};
+
+    const std::string folder = small + "/journal";
+    MachineJournalConfigure(folder.c_str(), 0);
+    ASSERT_EQ(WriteA(70, Filled(16, 0x70)), 0u);  // the folder and a first entry fit
+    const std::string filler = small + "/filler";
+    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    const Bytes chunk(4096, 0);
+    while (write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    close(fd);
+
+    const Bytes before = ImageSectors(90, 16);
+    EXPECT_EQ(WriteA(90, Filled(16, 0x90)), ERROR_SECTOR_NOT_FOUND) << "ENOSPC";
+    EXPECT_EQ(ImageSectors(90, 16), before);
+
+    ASSERT_EQ(unlink(filler.c_str()), 0);
+    ASSERT_EQ(WriteA(90, Filled(16, 0x90)), 0u);
+    const std::vector<Shown> shown = History();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].number, 2u);
+    EXPECT_EQ(shown[0].firstSector, 90u);
 }
 
 TEST_F(Journal, NoEntriesWhileTheJournalIsOffOrForMemoryDisks)
