@@ -1,12 +1,17 @@
 // Tarvin from process start to its first painted window, against a minimal Qt program
 // that opens one window, both spawned alternately in the same run under the offscreen
-// platform. Tarvin ends after its first paint through PMWIN_EXIT_AFTER_FIRST_PAINT.
-// Counter "ratio": how many times the baseline's start-up Tarvin's takes.
+// platform. Both end after their first paint through the same preloaded object
+// (first_paint_exit), so neither carries a stop watch of its own.
+// Counters: "ratio", how many times the baseline's start-up Tarvin's takes;
+// "peak_memory_ratio", Tarvin's peak resident set (VmHWM) over the baseline's, with
+// both peaks in MB.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -17,13 +22,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs the program to its end; its duration, or a negative one when it failed.
-Clock::duration RunOnce(const char *program)
+struct Run {
+    bool ok;
+    Clock::duration took;
+    double peakMegabytes;   // the process's VmHWM when it ended
+};
+
+// Runs the program to its end with the first-paint exit preloaded.
+Run RunOnce(const char *program)
 {
-    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen", "PMWIN_EXIT_AFTER_FIRST_PAINT=1"};
+    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",
+                                             std::string("LD_PRELOAD=") + FIRST_PAINT_EXIT};
     for (char **e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("PMWIN_EXIT_AFTER_FIRST_PAINT=", 0) != 0)
+        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("LD_PRELOAD=", 0) != 0)
             environment.push_back(entry);
     }
     std::vector<char *> envp;
@@ -35,26 +47,33 @@ Clock::duration RunOnce(const char *program)
     const auto start = Clock::now();
     pid_t pid;
     if (posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()) != 0)
-        return Clock::duration(-1);
+        return Run{false, {}, 0};
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return Run{false, {}, 0};
     const auto took = Clock::now() - start;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : Clock::duration(-1);
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return Run{ok, took, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 void BM_StartupVersusMinimalQtWindow(benchmark::State &state)
 {
     Clock::duration baseline{};
     Clock::duration tarvin{};
+    double baselinePeak = 0;
+    double tarvinPeak = 0;
     for (auto _ : state) {
-        const auto b = RunOnce(MINIMAL_QT_WINDOW);
-        const auto t = RunOnce(TARVIN_BINARY);
-        if (b.count() < 0 || t.count() < 0) {
+        const Run b = RunOnce(MINIMAL_QT_WINDOW);
+        const Run t = RunOnce(TARVIN_BINARY);
+        if (!b.ok || !t.ok) {
             state.SkipWithError("a process did not end with status 0");
             break;
         }
-        baseline += b;
-        tarvin += t;
+        baseline += b.took;
+        tarvin += t.took;
+        baselinePeak = std::max(baselinePeak, b.peakMegabytes);
+        tarvinPeak = std::max(tarvinPeak, t.peakMegabytes);
     }
     const double runs = static_cast<double>(state.iterations());
     const double baselineMs = std::chrono::duration<double, std::milli>(baseline).count() / runs;
@@ -62,6 +81,9 @@ void BM_StartupVersusMinimalQtWindow(benchmark::State &state)
     state.counters["minimal_qt_ms"] = baselineMs;
     state.counters["tarvin_ms"] = tarvinMs;
     state.counters["ratio"] = tarvinMs / baselineMs;
+    state.counters["minimal_qt_peak_mb"] = baselinePeak;
+    state.counters["tarvin_peak_mb"] = tarvinPeak;
+    state.counters["peak_memory_ratio"] = tarvinPeak / baselinePeak;
 }
 BENCHMARK(BM_StartupVersusMinimalQtWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "../platform/pm/pmwin.h"
+#include "pmwin.h"
 #include "session.h"
 
 const char *const messageTable[kMessageCount] = {

@@ -3,7 +3,7 @@
 #define TARVIN_SECTOR_RUN_H
 
 #include <cstdint>
-#include "../platform/pm/pmwin.h"
+#include "pmwin.h"
 
 constexpr ULONG kEditControlId = 200;
 

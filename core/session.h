@@ -3,7 +3,7 @@
 #define TARVIN_SESSION_H
 
 #include <cstdint>
-#include "../platform/pm/pmwin.h"
+#include "pmwin.h"
 
 constexpr uint32_t kSectorSize = 512;
 constexpr uint32_t kMaxRunSectors = 16;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "../diskaccess/kelmor.h"
-#include "../platform/pm/pmwin.h"
+#include "pmwin.h"
 
 struct ViewLine {
     std::string text;  // code page 437

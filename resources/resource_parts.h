@@ -2,7 +2,7 @@
 #ifndef TARVIN_RESOURCE_PARTS_H
 #define TARVIN_RESOURCE_PARTS_H
 
-#include "../platform/pm/pmresources.h"
+#include "pmresources.h"
 
 extern const MenuTemplate mainMenu;
 extern const AccelTable mainAccelerators;

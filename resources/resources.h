@@ -2,7 +2,7 @@
 #ifndef TARVIN_RESOURCES_H
 #define TARVIN_RESOURCES_H
 
-#include "../platform/pm/pmresources.h"
+#include "pmresources.h"
 
 // Menu, accelerator table and icon share this id.
 constexpr ULONG kMainResourceId = 1;

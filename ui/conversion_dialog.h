@@ -4,7 +4,7 @@
 #define TARVIN_CONVERSION_DIALOG_H
 
 #include <cstdint>
-#include "../platform/pm/pmwin.h"
+#include "pmwin.h"
 
 // The method of the next conversion (1, 2, 3) and the logical method to return to
 // from the disks (1, 2); set afresh each time the dialog opens.

@@ -3,7 +3,7 @@
 #define TARVIN_MAIN_WINDOW_H
 
 #include <cstdint>
-#include "../platform/pm/pmwin.h"
+#include "pmwin.h"
 
 constexpr PCSZ kClientClass = "Tarvin";
 constexpr PCSZ kOverlayClass = "Overlay";

@@ -3,7 +3,7 @@
 #define TARVIN_NUMBER_FIELD_H
 
 #include <cstdint>
-#include "../platform/pm/pmwin.h"
+#include "pmwin.h"
 
 // The dialogs read this many characters of a field and no more.
 constexpr LONG kNumberFieldChars = 10;

@@ -3,7 +3,7 @@
 #define TARVIN_PARTITION_DIALOG_H
 
 #include <cstdint>
-#include "../platform/pm/pmwin.h"
+#include "pmwin.h"
 
 MRESULT PartitionDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 

@@ -2,7 +2,7 @@
 #ifndef TARVIN_PROGRAM_H
 #define TARVIN_PROGRAM_H
 
-#include "../platform/pm/pmwin.h"
+#include "pmwin.h"
 
 // Set by StartWindowSystem, valid until StopWindowSystem.
 extern HAB anchorBlock;

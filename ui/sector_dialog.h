@@ -2,7 +2,7 @@
 #ifndef TARVIN_SECTOR_DIALOG_H
 #define TARVIN_SECTOR_DIALOG_H
 
-#include "../platform/pm/pmwin.h"
+#include "pmwin.h"
 
 MRESULT SectorDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 

@@ -1,8 +1,6 @@
 // Entering and leaving the window system: the QApplication and the layer's filters.
 #include <QApplication>
 #include <QPointer>
-#include <cstdlib>
-#include <cstring>
 
 #include "api_guard.h"
 #include "event_filters.h"
@@ -14,21 +12,20 @@ namespace {
 
 constexpr HAB kAnchorBlock = 1;
 
-// QApplication keeps references to these for its whole life.
-int applicationArgc = 1;
-char applicationName[] = "tarvin";
-char *applicationArgv[] = {applicationName, nullptr};
+// QApplication keeps references to these for its whole life. Qt puts the
+// application name, taken from the first argument, into the title bar of every
+// window whose title is empty; a box the program opens with an empty title must show
+// none. So the name stays empty, and the window system learns the program's name as
+// the instance name of the windows' class (xcb's -name) and as the desktop file.
+int applicationArgc = 3;
+char noApplicationName[] = "";
+char instanceNameOption[] = "-name";
+char programName[] = "tarvin";
+char *applicationArgv[] = {noApplicationName, instanceNameOption, programName, nullptr};
 
 QApplication *ownApplication = nullptr;
 bool initialized = false;
 QPointer<QObject> acceleratorFilter;
-QPointer<QObject> firstPaintFilter;
-
-bool ExitAfterFirstPaintRequested()
-{
-    const char *value = std::getenv("PMWIN_EXIT_AFTER_FIRST_PAINT");
-    return value && std::strcmp(value, "1") == 0;
-}
 
 }  // namespace
 
@@ -37,12 +34,12 @@ HAB WinInitialize(ULONG)
     return pmwin::Guarded<HAB>(NULLHANDLE, []() -> HAB {
         if (initialized)
             return kAnchorBlock;
-        if (!QApplication::instance())
+        if (!QApplication::instance()) {
             ownApplication = new QApplication(applicationArgc, applicationArgv);
+            QGuiApplication::setDesktopFileName(QString::fromLatin1(programName));
+        }
         QObject *app = QApplication::instance();
         acceleratorFilter = pmwin::MakeAcceleratorFilter(app);
-        if (ExitAfterFirstPaintRequested())
-            firstPaintFilter = pmwin::MakeExitAfterFirstPaintFilter(app);
         initialized = true;
         return kAnchorBlock;
     });
@@ -60,7 +57,6 @@ BOOL WinTerminate(HAB hab)
         }
         pmwin::ClearQueue();
         delete acceleratorFilter;
-        delete firstPaintFilter;
         delete ownApplication;
         ownApplication = nullptr;
         initialized = false;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "api_guard.h"
-#include "test_state.h"
+#include "beep_sink.h"
 
 namespace {
 
@@ -56,19 +56,28 @@ bool PlayOnDevice(const std::vector<int16_t> &wave)
     return played;
 }
 
+// The real tone; without a sound device the display's bell.
+void PlayTone(ULONG frequency, ULONG duration)
+{
+    if (!PlayOnDevice(SquareWave(frequency, duration)) && QApplication::instance())
+        QApplication::beep();
+}
+
+pmwin::BeepSink beepSink = PlayTone;
+
 }  // namespace
+
+void pmwin::SetBeepSink(BeepSink sink)
+{
+    beepSink = sink ? sink : PlayTone;
+}
 
 APIRET DosBeep(ULONG frequency, ULONG duration)
 {
     if (frequency < kLowestFrequency || frequency > kHighestFrequency)
         return kErrorInvalidFrequency;
-    if (pmwin::IsTestMode()) {
-        pmwin::RecordBeep(frequency, duration);
-        return 0;
-    }
     return pmwin::Guarded<APIRET>(0, [&]() -> APIRET {
-        if (!PlayOnDevice(SquareWave(frequency, duration)) && QApplication::instance())
-            QApplication::beep();
+        beepSink(frequency, duration);
         return 0;
     });
 }

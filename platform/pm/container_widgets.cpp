@@ -5,7 +5,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 
-#include "geometry.h"
+#include "window_geometry.h"
 #include "painting.h"
 #include "window_table.h"
 
@@ -60,7 +60,10 @@ void ClientWidget::resizeEvent(QResizeEvent *)
     TakeGeometryFromWidget(WindowOfWidget(this));
 }
 
-DialogWidget::DialogWidget(QWidget *ownerWindow) : QWidget(ownerWindow, Qt::Dialog)
+// A title bar with the close button, nothing to maximize or resize with.
+DialogWidget::DialogWidget(QWidget *ownerWindow)
+    : QWidget(ownerWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowModality(Qt::ApplicationModal);
 }

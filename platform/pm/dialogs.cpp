@@ -4,14 +4,13 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScreen>
-#include <cstdio>
 
 #include "api_guard.h"
 #include "container_widgets.h"
-#include "geometry.h"
+#include "desktop_placement.h"
+#include "window_geometry.h"
 #include "message_queue.h"
-#include "resources.h"
-#include "test_state.h"
+#include "resource_loading.h"
 #include "window_creation.h"
 #include "window_destruction.h"
 
@@ -65,11 +64,12 @@ HWND BuildDialog(HWND owner, PFNWP proc, const DialogTemplate &dialog)
     const DialogUnits units = UnitsOf(*widget);
     record.cx = units.x(dialog.cx);
     record.cy = units.y(dialog.cy);
-    widget->resize(record.cx, record.cy);
+    // A dialog keeps its template's size: it has a dialog border, no sizing border.
+    widget->setFixedSize(record.cx, record.cy);
     const QPoint position = CentredPosition(*widget, ownerWidget);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    record.x = position.x();
-    record.y = (screen ? screen->geometry().height() : 0) - position.y() - record.cy;
+    const POINTL desktop = DesktopPosition(AvailableDesktop(), QRect(position, widget->frameGeometry().size()));
+    record.x = desktop.x;
+    record.y = desktop.y;
     widget->move(position);
 
     for (ULONG i = 0; i < dialog.count; ++i) {
@@ -106,31 +106,11 @@ void RunModalLoop(HWND dialog)
     }
 }
 
-// Under the test driver: the test's script acts inside the dialog; a dialog it
-// leaves open (or one without a script) is closed with result 0 and flagged.
-void RunScripted(HWND dialog)
-{
-    std::optional<std::function<void(HWND)>> script = TakeDialogScript();
-    if (!script)
-        std::fprintf(stderr, "pmtest: dialog %u shown without a script\n",
-                     static_cast<unsigned>(FindWindow(dialog)->id));
-    RunCurrentLevelUntilIdle();
-    if (script && !Dismissed(dialog)) {
-        (*script)(dialog);
-        RunCurrentLevelUntilIdle();
-    }
-    if (!Dismissed(dialog)) {
-        SetLastDialogLeftOpen(true);
-        WinDismissDlg(dialog, 0);
-    }
-}
-
 ULONG RunDialog(HWND owner, PFNWP proc, ULONG dialogId, PVOID createParams)
 {
     const DialogTemplate *dialogTemplate = FindDialog(dialogId);
     if (!dialogTemplate || !proc)
         return MBID_ERROR;
-    SetLastDialogLeftOpen(false);
     const HWND dialog = BuildDialog(owner, proc, *dialogTemplate);
     PushModalLevel(dialog);
 
@@ -143,10 +123,7 @@ ULONG RunDialog(HWND owner, PFNWP proc, ULONG dialogId, PVOID createParams)
         record->widget->activateWindow();
         if (!procSetFocus && focus != NULLHANDLE)
             WinSetFocus(HWND_DESKTOP, focus);
-        if (IsTestMode())
-            RunScripted(dialog);
-        else
-            RunModalLoop(dialog);
+        RunModalLoop(dialog);
     }
 
     PopModalLevel();

@@ -9,10 +9,6 @@ namespace pmwin {
 // Turns key presses that match a frame's accelerator table into WM_COMMAND.
 QObject *MakeAcceleratorFilter(QObject *parent);
 
-// Ends the process with status 0 once the first top-level window has been painted
-// (the start-up benchmark's stop watch).
-QObject *MakeExitAfterFirstPaintFilter(QObject *parent);
-
 }  // namespace pmwin
 
 #endif

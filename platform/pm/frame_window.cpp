@@ -1,16 +1,15 @@
 // WinCreateStdWindow: a top-level frame with menu bar, accelerators, icon and title,
 // and the client window of the program's class filling the rest.
-#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QScreen>
 #include <algorithm>
 
 #include "api_guard.h"
 #include "container_widgets.h"
-#include "geometry.h"
+#include "desktop_placement.h"
+#include "window_geometry.h"
 #include "menu_bar.h"
-#include "resources.h"
+#include "resource_loading.h"
 #include "window_creation.h"
 
 namespace pmwin {
@@ -45,10 +44,11 @@ QIcon MakeIcon(const IconTemplate &icon)
     return result;
 }
 
+// In desktop coordinates.
 QRect ShellRectangle()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize desktop = screen ? screen->geometry().size() : QSize(kShellWidth, kShellHeight);
+    const QRect available = AvailableDesktop();
+    const QSize desktop = available.isEmpty() ? QSize(kShellWidth, kShellHeight) : available.size();
     const int width = std::min<int>(kShellWidth, desktop.width());
     const int height = std::min<int>(kShellHeight, desktop.height());
     return QRect((desktop.width() - width) / 2, (desktop.height() - height) / 2, width, height);
@@ -102,9 +102,7 @@ HWND CreateStdWindow(ULONG frameStyle, ULONG createFlags, PCSZ clientClass, PCSZ
     if (!frameRecord)
         return NULLHANDLE;
     const QRect shell = ShellRectangle();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int desktopHeight = screen ? screen->geometry().height() : shell.height();
-    SetWindowRect(*frameRecord, shell.x(), desktopHeight - shell.bottom() - 1, shell.width(), shell.height());
+    SetWindowRect(*frameRecord, shell.x(), shell.y(), shell.width(), shell.height());
     if ((frameRecord = FindWindow(hwnd)) && (frameStyle & WS_VISIBLE)) {
         frameRecord->visible = true;
         frameRecord->widget->show();

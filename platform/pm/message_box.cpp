@@ -1,15 +1,11 @@
 // WinMessageBox on QMessageBox: German buttons, the default caption "Fehler" when
 // the caller gives no title, and Cancel for every way of closing a box that has one.
-#include <QAbstractButton>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include "api_guard.h"
 #include "cp437.h"
-#include "test_state.h"
+#include "message_box_request.h"
 #include "window_table.h"
 
 namespace pmwin {
@@ -33,22 +29,6 @@ QMessageBox::Icon IconOf(ULONG style)
     }
 }
 
-// The test driver answers the box from inside its loop, as a user would.
-void AnswerFromScript(QMessageBox &box, QAbstractButton *ok, QAbstractButton *cancel)
-{
-    const BoxAnswer answer = TakeBoxAnswer().value_or(BoxAnswer::Ok);
-    QTimer::singleShot(0, &box, [&box, ok, cancel, answer] {
-        if (answer == BoxAnswer::Ok) {
-            ok->click();
-        } else if (answer == BoxAnswer::Cancel && cancel) {
-            cancel->click();
-        } else {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(&box, &escape);
-        }
-    });
-}
-
 ULONG ShowBox(HWND owner, PCSZ text, PCSZ title, ULONG style)
 {
     const WindowRecord *ownerRecord = FindWindow(owner);
@@ -69,16 +49,10 @@ ULONG ShowBox(HWND owner, PCSZ text, PCSZ title, ULONG style)
         box.setEscapeButton(ok);
     }
     box.setDefaultButton(ok);
+    RecordRequest(box, MessageBoxRequest{owner, style, title != nullptr});
 
-    if (IsTestMode())
-        AnswerFromScript(box, ok, cancel);
     box.exec();
-    const ULONG result = box.clickedButton() == ok ? MBID_OK : (cancel ? MBID_CANCEL : MBID_OK);
-
-    if (IsTestMode())
-        RecordBox(pmtest::ShownBox{text ? text : "", ToCp437(box.windowTitle()), title != nullptr, style, owner,
-                                   result});
-    return result;
+    return box.clickedButton() == ok ? MBID_OK : (cancel ? MBID_CANCEL : MBID_OK);
 }
 
 }  // namespace

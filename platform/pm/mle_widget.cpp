@@ -1,5 +1,6 @@
 #include "mle_widget.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -36,6 +37,21 @@ MleWidget::MleWidget(ULONG style, QWidget *parent) : QPlainTextEdit(parent)
     setReadOnly((style & MLS_READONLY) != 0);
     // Overtyping is the normal way to edit a hex dump; Insert switches.
     setOverwriteMode(true);
+    showModeInCaret();
+}
+
+// Overwrite mode shows a block over the character that the next key replaces
+// (Qt inverts what lies under the caret), insert mode the thin line between two.
+void MleWidget::showModeInCaret()
+{
+    setCursorWidth(overwriteMode() ? QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')) : 1);
+}
+
+void MleWidget::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        showModeInCaret();
 }
 
 std::string MleWidget::text() const
@@ -179,6 +195,7 @@ void MleWidget::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
         setOverwriteMode(!overwriteMode());
+        showModeInCaret();
         event->accept();
         return;
     }

@@ -22,11 +22,13 @@ public:
     MRESULT handle(ULONG msg, MPARAM mp1, MPARAM mp2);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    void showModeInCaret();
     bool crlfFormat() const { return format_ != MLFIE_NOTRANS; }
     long clamp(long position) const;
     MRESULT import(PIPT point, ULONG count);

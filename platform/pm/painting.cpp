@@ -8,7 +8,7 @@
 
 #include "api_guard.h"
 #include "cp437.h"
-#include "geometry.h"
+#include "window_geometry.h"
 #include "window_table.h"
 
 namespace pmwin {

@@ -41,6 +41,11 @@ std::optional<ResolvedClass> ResolveClass(PCSZ className)
     return std::nullopt;
 }
 
+std::vector<WindowClass> &RegisteredClasses()
+{
+    return registered;
+}
+
 }  // namespace pmwin
 
 BOOL WinRegisterClass(HAB, PCSZ className, PFNWP proc, ULONG classStyle, ULONG)

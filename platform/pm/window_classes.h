@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "window_table.h"
 
@@ -23,6 +24,9 @@ struct ResolvedClass {
     ULONG classStyle;
 };
 std::optional<ResolvedClass> ResolveClass(PCSZ className);
+
+// The program's registered classes, in the order of registration.
+std::vector<WindowClass> &RegisteredClasses();
 
 }  // namespace pmwin
 

@@ -3,7 +3,7 @@
 #include "api_guard.h"
 #include "container_widgets.h"
 #include "controls.h"
-#include "geometry.h"
+#include "window_geometry.h"
 #include "window_classes.h"
 #include "window_destruction.h"
 #include "window_text.h"

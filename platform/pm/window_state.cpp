@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "api_guard.h"
-#include "geometry.h"
+#include "window_geometry.h"
 #include "message_queue.h"
 #include "window_table.h"
 
@@ -11,7 +11,7 @@ using namespace pmwin;
 
 namespace {
 
-// The frame's client answers to this id.
+// WM_CLOSE to a frame or to its client ends the program (WinDefWindowProc).
 bool IsFrameOrItsClient(const WindowRecord &record)
 {
     if (record.kind == Kind::Frame)

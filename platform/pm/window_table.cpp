@@ -3,8 +3,6 @@
 #include <map>
 #include <memory>
 
-#include "test_state.h"
-
 namespace pmwin {
 namespace {
 
@@ -87,7 +85,6 @@ MRESULT CallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     const WindowRecord *record = FindWindow(hwnd);
     if (!record || !record->proc)
         return nullptr;
-    LogMessage(hwnd, msg, mp1, mp2);
     return record->proc(hwnd, msg, mp1, mp2);
 }
 

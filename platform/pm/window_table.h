@@ -28,6 +28,7 @@ struct WindowRecord {
     LONG x = 0, y = 0, cx = 0, cy = 0;  // in parent coordinates, origin lower left
     bool visible = false;
     QPointer<QWidget> widget;
+    int decorationHeight = 0;   // top-level: title bar and borders the last placement allowed for
 
     HWND client = NULLHANDLE;   // frame: its client window
     const AccelTable *accelerators = nullptr;  // frame
@@ -49,7 +50,7 @@ bool IsSelfOrDescendant(HWND hwnd, HWND ancestor);
 HWND WindowOfWidget(const QWidget *widget);
 void BindWidget(WindowRecord &record, QWidget *widget);
 
-// Calls the window's procedure (and logs the message for the test driver).
+// Calls the window's procedure.
 MRESULT CallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace pmwin

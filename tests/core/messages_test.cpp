@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "../../platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "messages.h"
 #include "session.h"
 

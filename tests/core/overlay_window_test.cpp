@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../../platform/dos/machine.h"
-#include "../../platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "disk_images.h"
 #include "sector_run.h"
 #include "session.h"

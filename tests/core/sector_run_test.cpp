@@ -9,7 +9,7 @@
 
 #include "../../platform/dos/machine.h"
 #include "../../platform/dos/machine_testing.h"
-#include "../../platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "disk_images.h"
 #include "hex_dump.h"
 #include "messages.h"

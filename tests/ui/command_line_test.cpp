@@ -33,7 +33,7 @@ protected:
     {
         const std::string out = dir_.file("stdout");
         const std::string err = dir_.file("stderr");
-        const std::string command = "QT_QPA_PLATFORM=offscreen PMWIN_EXIT_AFTER_FIRST_PAINT=1 timeout 10 '" +
+        const std::string command = "QT_QPA_PLATFORM=offscreen LD_PRELOAD='" FIRST_PAINT_EXIT "' timeout 10 '" +
                                     std::string(TARVIN_BINARY) + "' " + arguments + " >'" + out +
                                     "' 2>'" + err + "' </dev/null";
         const int raw = std::system(command.c_str());

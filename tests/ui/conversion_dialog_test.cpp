@@ -2,7 +2,7 @@
 // changes nothing of the session.
 #include <Qt>
 
-#include "platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "resources/resources.h"
 #include "tarvin_fixture.h"
 #include "ui/conversion_dialog.h"

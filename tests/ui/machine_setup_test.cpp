@@ -6,7 +6,7 @@
 
 #include "diskaccess/kelmor.h"
 #include "platform/dos/machine.h"
-#include "platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "resources/resources.h"
 #include "tarvin_fixture.h"
 #include "ui/machine_setup.h"

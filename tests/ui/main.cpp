@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "ui/program.h"
 
 int main(int argc, char **argv)

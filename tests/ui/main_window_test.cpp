@@ -1,7 +1,7 @@
 // The main window: shortcuts, the About box and the layout on resizing.
 #include <Qt>
 
-#include "platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "resources/resources.h"
 #include "tarvin_fixture.h"
 

@@ -1,7 +1,7 @@
 // Dialog 300: choosing a logical drive or a physical disk.
 #include <Qt>
 
-#include "platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "resources/resources.h"
 #include "tarvin_fixture.h"
 

@@ -1,7 +1,7 @@
 // Choosing a run, editing its hex dump and writing it back.
 #include <Qt>
 
-#include "platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "resources/resources.h"
 #include "tarvin_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "resources/resources.h"
 #include "tarvin_fixture.h"
 

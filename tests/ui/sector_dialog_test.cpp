@@ -2,7 +2,7 @@
 #include <Qt>
 
 #include "core/messages.h"
-#include "platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "resources/resources.h"
 #include "tarvin_fixture.h"
 

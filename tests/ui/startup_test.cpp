@@ -1,6 +1,6 @@
 // Program start: the first read, the hex view, and a first read that fails.
 #include "core/messages.h"
-#include "platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "resources/resources.h"
 #include "tarvin_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/hex_dump.h"
 #include "platform/dos/machine.h"
-#include "platform/pm/pm_testing.h"
+#include "pm_testing.h"
 #include "resources/resources.h"
 #include "ui/program.h"
 

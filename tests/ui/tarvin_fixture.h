@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/session.h"
-#include "platform/pm/pmwin.h"
+#include "pmwin.h"
 #include "tests/support/disk_images.h"
 
 // Which images the machine gets, in attach order.

@@ -1,13 +1,12 @@
-// For the start-up benchmark: the process ends with status 0 as soon as the first
-// top-level window has been painted.
+// Preloaded (LD_PRELOAD) into a program by startup_bench and the command-line tests:
+// the process ends with status 0 as soon as its first top-level window has been
+// painted. The program itself knows nothing of it.
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
-#include "event_filters.h"
-
-namespace pmwin {
 namespace {
 
 class ExitAfterFirstPaintFilter : public QObject {
@@ -36,13 +35,13 @@ private:
     bool exitQueued_ = false;
 };
 
-}  // namespace
-
-QObject *MakeExitAfterFirstPaintFilter(QObject *parent)
+// Runs inside the QApplication's constructor, whoever creates it.
+void InstallFilter()
 {
-    auto *filter = new ExitAfterFirstPaintFilter(parent);
-    parent->installEventFilter(filter);
-    return filter;
+    QCoreApplication *app = QCoreApplication::instance();
+    app->installEventFilter(new ExitAfterFirstPaintFilter(app));
 }
 
-}  // namespace pmwin
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallFilter)

@@ -1,28 +1,34 @@
-#include "geometry.h"
+#include "window_geometry.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 #include <algorithm>
 
 #include "container_widgets.h"
+#include "desktop_placement.h"
 
 namespace pmwin {
 namespace {
 
-int DesktopHeight()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
-}
-
 int ParentHeight(const WindowRecord &record)
 {
-    if (record.parent == HWND_DESKTOP)
-        return DesktopHeight();
     const WindowRecord *parent = FindWindow(record.parent);
     return parent ? parent->cy : 0;
+}
+
+int DecorationHeight(const QWidget &window)
+{
+    return window.frameGeometry().height() - window.height();
+}
+
+// Qt moves a top-level window by its frame; the decorations are known only once
+// the window manager has put them on, so a window is placed again when they change.
+void PlaceTopLevel(WindowRecord &record)
+{
+    QWidget *widget = record.widget;
+    widget->resize(record.cx, record.cy);
+    record.decorationHeight = DecorationHeight(*widget);
+    widget->move(FrameTopLeft(AvailableDesktop(), record.x, record.y, record.cy + record.decorationHeight));
 }
 
 // Qt draws some controls taller than the program's rectangle allows: an entry
@@ -40,17 +46,16 @@ QRect AdjustForControl(const WindowRecord &record, QRect rect)
     return rect;
 }
 
-void PlaceWidget(const WindowRecord &record)
+void PlaceWidget(WindowRecord &record)
 {
     QWidget *widget = record.widget;
     if (!widget)
         return;
-    const int height = ParentHeight(record);
     if (record.parent == HWND_DESKTOP) {
-        widget->resize(record.cx, record.cy);
-        widget->move(record.x, height - record.y - record.cy);
+        PlaceTopLevel(record);
         return;
     }
+    const int height = ParentHeight(record);
     const QRect rect = ToQtRect(RECTL{record.x, record.y, record.x + record.cx, record.y + record.cy}, height);
     widget->setGeometry(AdjustForControl(record, rect));
 }
@@ -117,9 +122,17 @@ void TakeGeometryFromWidget(HWND hwnd)
     if (!record || !record->widget)
         return;
     const QWidget *widget = record->widget;
-    const int height = ParentHeight(*record);
-    const QRect rect = record->parent == HWND_DESKTOP ? QRect(widget->pos(), widget->size()) : widget->geometry();
-    const RECTL now = FromQtRect(rect, height);
+    RECTL now;
+    if (record->parent == HWND_DESKTOP) {
+        if (DecorationHeight(*widget) != record->decorationHeight) {
+            PlaceTopLevel(*record);
+            return;
+        }
+        const POINTL position = DesktopPosition(AvailableDesktop(), widget->frameGeometry());
+        now = RECTL{position.x, position.y, position.x + widget->width(), position.y + widget->height()};
+    } else {
+        now = FromQtRect(widget->geometry(), ParentHeight(*record));
+    }
     const LONG oldCx = record->cx;
     const LONG oldCy = record->cy;
     record->x = now.xLeft;

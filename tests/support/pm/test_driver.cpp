@@ -11,7 +11,8 @@
 
 #include "container_widgets.h"
 #include "cp437.h"
-#include "geometry.h"
+#include "desktop_placement.h"
+#include "window_geometry.h"
 #include "menu_bar.h"
 #include "message_queue.h"
 #include "mle_widget.h"
@@ -242,6 +243,16 @@ bool IsOverwriteMode(HWND mle)
 {
     const pmwin::MleWidget *edit = MleOf(mle);
     return edit && edit->overwriteMode();
+}
+
+QPoint PlacedFrameTopLeft(const QRect &available, LONG x, LONG y, int frameHeight)
+{
+    return pmwin::FrameTopLeft(available, x, y, frameHeight);
+}
+
+POINTL DesktopPositionOfFrame(const QRect &available, const QRect &frameGeometry)
+{
+    return pmwin::DesktopPosition(available, frameGeometry);
 }
 
 bool GrabPng(HWND window, const std::string &path)

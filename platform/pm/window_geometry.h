@@ -2,8 +2,8 @@
 // the lower left, as the program thinks of them, and derives Qt's top-left
 // geometry from them whenever a window or its parent changes size. So a child
 // keeps its distance from the parent's bottom edge when the parent grows.
-#ifndef TARVIN_PM_GEOMETRY_H
-#define TARVIN_PM_GEOMETRY_H
+#ifndef TARVIN_PM_WINDOW_GEOMETRY_H
+#define TARVIN_PM_WINDOW_GEOMETRY_H
 
 #include <QRect>
 

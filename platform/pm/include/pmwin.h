@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
-#include "../dos/os2def.h"
+#include "os2def.h"
 
 #ifdef __cplusplus
 extern "C" {

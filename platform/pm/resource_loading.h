@@ -1,6 +1,6 @@
 // The program's resources, found by id.
-#ifndef TARVIN_PM_RESOURCES_H
-#define TARVIN_PM_RESOURCES_H
+#ifndef TARVIN_PM_RESOURCE_LOADING_H
+#define TARVIN_PM_RESOURCE_LOADING_H
 
 #include "pmresources.h"
 
