@@ -1,13 +1,12 @@
 #include "journal.h"
 
-#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <pwd.h>
 #include <unistd.h>
-#include <vector>
 
 #include "device_io.h"
 #include "doscalls.h"

@@ -133,6 +133,30 @@ TEST_F(Journal, EachWriteLeavesAnEntryAndUndoPutsTheOldContentsBack)
     EXPECT_EQ(MachineJournalUndo(99, 0, nullptr), MACHINE_UNDO_NO_ENTRY);
 }
 
+// A byte run that starts and ends inside sectors: the entry names every sector it
+// touches and keeps exactly the bytes it overwrote.
+TEST_F(Journal, UnalignedByteWriteIsUndoneToTheByte)
+{
+    constexpr uint32_t kAt = 10 * kSector + 300;
+    constexpr uint32_t kCount = 600;  // ends 388 bytes into sector 11
+    const Bytes original = ImageSectors(10, 2);
+    HFILE h = 0;
+    ULONG position = 0, moved = 0;
+    ASSERT_EQ(Open("A:", kWriteMode, &h), 0u);
+    ASSERT_EQ(DosSetFilePtr(h, LONG(kAt), FILE_BEGIN, &position), 0u);
+    const Bytes data(kCount, 0x5A);
+    ASSERT_EQ(DosWrite(h, data.data(), kCount, &moved), 0u);
+    DosClose(h);
+
+    const std::vector<Shown> shown = History();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].firstSector, 10u);
+    EXPECT_EQ(shown[0].sectorCount, 2u);
+    EXPECT_EQ(shown[0].state, MACHINE_JOURNAL_WRITTEN);
+    EXPECT_EQ(MachineJournalUndo(1, 0, nullptr), MACHINE_UNDO_DONE);
+    EXPECT_EQ(ImageSectors(10, 2), original);
+}
+
 TEST_F(Journal, HistoryOfGivenPathsOnly)
 {
     const std::string other = dir.file("other.img");
