@@ -19,4 +19,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "No display found: showing Tarvin through Qt's VNC platform; connect a VNC viewer to localhost:5900."
   export QT_QPA_PLATFORM=vnc
 fi
-exec build/ui/tarvin "$@"
+exec build/bin/tarvin "$@"
