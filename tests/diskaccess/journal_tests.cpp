@@ -12,6 +12,7 @@
 
 #include "access_methods.h"
 #include "backend_fixture.h"
+#include "machine.h"
 #include "machine_journal.h"
 #include "machine_testing.h"
 
@@ -149,6 +150,39 @@ TEST_P(JournalThroughKelmor, UnwritableJournalRefusesEveryMethodsWrite)
         EXPECT_NE(m.write(m.device, kRba, kRun, Pattern(kRun, 3).data()), 0u);
         EXPECT_EQ(DiskSectors(m.diskSector + kRba, kRun), original);
     }
+}
+
+// A partition's own device node: the entry names the partition by its disk and start,
+// and undoes through it.
+TEST(JournalOnAPartitionNode, WriteThroughThePartitionIsUndone)
+{
+    testimg::TempDir dir;
+    const std::string image = dir.file("disk.img");
+    testimg::MakeStandardDisk(image);
+    std::string whyNot;
+    const std::unique_ptr<LoopDevice> loop = LoopDevice::Attach(image, &whyNot);
+    if (!loop)
+        GTEST_SKIP() << whyNot;
+    const std::string partition = loop->PartitionPath(1);
+    if (partition.empty())
+        GTEST_SKIP() << "the kernel made no partition node";
+    MachineReset();
+    MachineJournalConfigure(dir.file("journal").c_str(), 0);
+    ASSERT_EQ(MachineAttachDisk(partition.c_str(), 0), 0u);  // a volume alone: drive C:
+
+    const Bytes original = testimg::ReadFileBytes(image, uint64_t(kHiddenSectorsC + kRba) * kSectorSize,
+                                                  kRun * kSectorSize);
+    ASSERT_EQ(kLog2.write(kDriveC, kRba, kRun, Pattern(kRun, 5).data()), 0u);
+    MachineReset();
+    const std::vector<Entry> entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].firstSector, kRba) << "sectors of the partition node";
+    EXPECT_EQ(entries[0].state, MACHINE_JOURNAL_WRITTEN);
+    MachineJournalUndoReport report{};
+    EXPECT_EQ(MachineJournalUndo(entries[0].number, 0, &report), MACHINE_UNDO_DONE) << report.errorCode;
+    EXPECT_EQ(testimg::ReadFileBytes(image, uint64_t(kHiddenSectorsC + kRba) * kSectorSize, kRun * kSectorSize),
+              original);
+    MachineJournalConfigure("", 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, JournalThroughKelmor,
