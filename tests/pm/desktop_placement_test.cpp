@@ -1,6 +1,10 @@
 // Where top-level windows go: position 0,0 is the frame's lower-left corner, title bar
 // and borders included, at the lower left of the screen's available area (above a
 // panel), and a frame reported by the window system maps back to the same position.
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include "test_windows.h"
 
 namespace pmtests {
@@ -36,6 +40,21 @@ TEST(DesktopPlacementTest, FrameCornerSitsAtTheAvailableAreasLowerLeftAndMapsBac
             EXPECT_EQ(frame.bottom(), c.available.bottom()) << "the frame's bottom row is the area's last";
         }
     }
+}
+
+class PlacedWindowTest : public PmTest {};
+
+// The test window stands at 0,0: its frame, borders included, ends at the available
+// area's lower-left corner.
+TEST_F(PlacedWindowTest, FrameAtTheOriginEndsAtTheAvailableAreasLowerLeftCorner)
+{
+    const QWidget *frame = QApplication::activeWindow();
+    ASSERT_NE(frame, nullptr);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(frame->frameGeometry().bottomLeft(), available.bottomLeft());
+    const RECTL rect = pmtest::WindowRect(window_.frame);
+    EXPECT_EQ(rect.xLeft, 0);
+    EXPECT_EQ(rect.yBottom, 0);
 }
 
 }  // namespace

@@ -83,6 +83,27 @@ TEST_F(DialogTest, EnterActsAsTheDefaultButtonForAProcedureThatCloses)
     EXPECT_FALSE(pmtest::LastDialogLeftOpen());
 }
 
+// A dialog has a dialog border, not a sizing border: it keeps its template's size,
+// and tells the window manager so.
+TEST_F(DialogTest, DialogKeepsItsTemplatesSizeWithoutMaximizeOrSizing)
+{
+    RunTestDialog(window_.frame, ProgramLikeDialogProc, [](HWND dialog) {
+        QWidget *widget = QApplication::activeModalWidget();
+        ASSERT_NE(widget, nullptr);
+        const RECTL rect = pmtest::WindowRect(dialog);
+        const QSize size(rect.xRight - rect.xLeft, rect.yTop - rect.yBottom);
+        EXPECT_EQ(widget->size(), size);
+        EXPECT_EQ(widget->minimumSize(), size);
+        EXPECT_EQ(widget->maximumSize(), size);
+        EXPECT_TRUE(widget->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
+        EXPECT_FALSE(widget->windowFlags() & Qt::WindowMaximizeButtonHint);
+        widget->resize(size * 2);   // as a window manager that ignored the hints would
+        pmtest::RunUntilIdle();
+        EXPECT_EQ(widget->size(), size);
+        WinDismissDlg(dialog, 1);
+    });
+}
+
 TEST_F(DialogTest, DialogWithoutScriptIsClosedAndFlagged)
 {
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, window_.frame, IgnoringDialogProc, NULLHANDLE, kDialogId, nullptr), 0u);

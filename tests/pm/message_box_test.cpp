@@ -1,5 +1,7 @@
 // Message boxes: the button pressed, Cancel for Escape where there is a Cancel
 // button, and the default caption when no title is given.
+#include <QGuiApplication>
+
 #include "test_windows.h"
 
 namespace pmtests {
@@ -60,6 +62,21 @@ TEST_F(MessageBoxRecordTest, TextStyleOwnerAndTitleAreRecorded)
     EXPECT_EQ(boxes[1].title, "");
     EXPECT_TRUE(boxes[1].titleGiven);
     EXPECT_EQ(boxes[1].owner, static_cast<HWND>(NULLHANDLE));
+}
+
+// Qt fills the title bar of a window with an empty title with the application's
+// (display) name; the layer gives it none, so a box the program opens with an empty
+// title shows an empty title bar, and one without a title the default caption.
+TEST_F(MessageBoxRecordTest, AnEmptyTitleGetsNoProgramNameFromTheWindowSystem)
+{
+    EXPECT_TRUE(QGuiApplication::applicationName().isEmpty());
+    EXPECT_TRUE(QGuiApplication::applicationDisplayName().isEmpty());
+    WinMessageBox(HWND_DESKTOP, window_.frame, "Sektor geschrieben.", "", 0, kNotice);
+    WinMessageBox(HWND_DESKTOP, window_.frame, "Sektor geschrieben.", nullptr, 0, kNotice);
+    const std::vector<pmtest::ShownBox> boxes = pmtest::ShownBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "");
+    EXPECT_EQ(boxes[1].title, "Fehler");
 }
 
 }  // namespace

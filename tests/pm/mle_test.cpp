@@ -2,6 +2,8 @@
 // the length, and what code page 437 cannot hold comes out as '?'.
 #include <QApplication>
 #include <QFontInfo>
+#include <QImage>
+#include <QStyleHints>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QStringDecoder>
@@ -204,6 +206,54 @@ TEST_F(MleTest, SystemMonospacedGivesAFixedPitchFont)
     EXPECT_TRUE(QFontInfo(Widget()->font()).fixedPitch());
     EXPECT_EQ(Widget()->font().pointSize(), 10);
     EXPECT_FALSE(WinSetPresParam(mle_, PP_FONTNAMESIZE, 6, const_cast<char *>("x.Mono")));
+}
+
+// The share of dark pixels in a rectangle of an image.
+double DarkShare(const QImage &image, const QRect &rect)
+{
+    int dark = 0;
+    int all = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x, ++all)
+            dark += qGray(image.pixel(x, y)) < 80 ? 1 : 0;
+    return all ? static_cast<double>(dark) / all : 0.0;
+}
+
+// Grabbed as the user sees it: in overwrite mode a block covers the character the
+// next key replaces, in insert mode only a thin line stands before it.
+TEST_F(MleTest, OverwriteCaretIsAVisibleBlockInsertCaretAThinLine)
+{
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    QGuiApplication::styleHints()->setCursorFlashTime(0);   // a caret that stays on for the grab
+    const char font[] = "12.System Monospaced";
+    WinSetPresParam(mle_, PP_FONTNAMESIZE, sizeof font, const_cast<char *>(font));
+    WinSetWindowPos(mle_, HWND_TOP, 40, 60, 400, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    Import("        \n        \n");
+    WinSetFocus(HWND_DESKTOP, mle_);
+    pmtest::RunUntilIdle();
+    QPlainTextEdit *edit = Widget();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(pmtest::IsOverwriteMode(mle_));
+
+    const int charWidth = QFontMetrics(edit->font()).horizontalAdvance(QLatin1Char('0'));
+    const auto cell = [edit, charWidth] {
+        const QRect caret = edit->cursorRect();
+        const QPoint topLeft = edit->viewport()->mapTo(edit->window(), caret.topLeft());
+        return QRect(topLeft, QSize(charWidth, caret.height())).adjusted(1, 1, -1, -1);
+    };
+    const std::string overwritePng = PM_ARTIFACT_DIR "/pm_mle_overwrite_caret.png";
+    ASSERT_TRUE(pmtest::GrabPng(window_.frame, overwritePng));
+    const double overwriteShare = DarkShare(QImage(QString::fromStdString(overwritePng)), cell());
+
+    pmtest::PressKey(mle_, Qt::Key_Insert, Qt::NoModifier);
+    ASSERT_FALSE(pmtest::IsOverwriteMode(mle_));
+    const std::string insertPng = PM_ARTIFACT_DIR "/pm_mle_insert_caret.png";
+    ASSERT_TRUE(pmtest::GrabPng(window_.frame, insertPng));
+    const double insertShare = DarkShare(QImage(QString::fromStdString(insertPng)), cell());
+    QGuiApplication::styleHints()->setCursorFlashTime(flashTime);
+
+    EXPECT_GT(overwriteShare, 0.8) << "the block fills the character cell";
+    EXPECT_LT(insertShare, 0.4) << "the line leaves the cell mostly empty";
 }
 
 }  // namespace
