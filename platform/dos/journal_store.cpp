@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -275,27 +276,73 @@ int AppendJournalEntry(const std::string &folder, uint64_t limit, JournalEntry *
     return 0;
 }
 
-int ReadJournal(const std::string &folder, std::vector<JournalEntry> *entries)
+namespace {
+
+// The segments of a folder, oldest first; none when the folder does not exist.
+int ListFolder(const std::string &folder, Fd *dir, std::vector<Segment> *segments)
+{
+    segments->clear();
+    dir->reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir->valid())
+        return errno == ENOENT ? 0 : errno;
+    return ListSegments(dir->get(), segments);
+}
+
+// The intact entries of one segment, oldest first; none when a writer has dropped it
+// since the listing.
+int ReadSegment(int dirFd, const Segment &segment, std::vector<JournalEntry> *entries)
 {
     entries->clear();
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid())
+    Fd file(::openat(dirFd, segment.name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
         return errno == ENOENT ? 0 : errno;
-    std::vector<Segment> segments;
-    if (int rc = ListSegments(dir.get(), &segments))
-        return rc;
     std::vector<unsigned char> bytes;
-    for (const Segment &s : segments) {
-        Fd file(::openat(dir.get(), s.name.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!file.valid() && errno == ENOENT)
-            continue;  // dropped by a writer since the listing
-        if (!file.valid())
-            return errno;
-        if (int rc = ReadWholeFile(file.get(), &bytes))
+    if (int rc = ReadWholeFile(file.get(), &bytes))
+        return rc;
+    WalkRecords(bytes, [&](const JournalEntry &entry) { entries->push_back(entry); });
+    return 0;
+}
+
+}  // namespace
+
+int VisitJournal(const std::string &folder, const std::function<bool(const JournalEntry &)> &take)
+{
+    Fd dir;
+    std::vector<Segment> segments;
+    if (int rc = ListFolder(folder, &dir, &segments))
+        return rc;
+    std::vector<JournalEntry> entries;
+    for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment) {
+        if (int rc = ReadSegment(dir.get(), *segment, &entries))
             return rc;
-        WalkRecords(bytes, [&](const JournalEntry &entry) { entries->push_back(entry); });
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+            if (!take(*entry))
+                return 0;
     }
     return 0;
+}
+
+int FindJournalEntry(const std::string &folder, uint64_t number, JournalEntry *found)
+{
+    Fd dir;
+    std::vector<Segment> segments;
+    if (int rc = ListFolder(folder, &dir, &segments))
+        return rc;
+    // The last segment that starts at or before the number is the only one that can hold it.
+    auto after = std::upper_bound(segments.begin(), segments.end(), number,
+                                  [](uint64_t n, const Segment &s) { return n < s.firstNumber; });
+    if (after == segments.begin())
+        return ENOENT;
+    std::vector<JournalEntry> entries;
+    if (int rc = ReadSegment(dir.get(), *std::prev(after), &entries))
+        return rc;
+    for (JournalEntry &entry : entries) {
+        if (entry.number == number) {
+            *found = std::move(entry);
+            return 0;
+        }
+    }
+    return ENOENT;
 }
 
 }  // namespace dos

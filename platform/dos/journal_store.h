@@ -5,8 +5,8 @@
 #define TARVIN_JOURNAL_STORE_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "journal_record.h"
 
@@ -17,8 +17,14 @@ namespace dos {
 // fits in `limit` bytes. 0 or an errno.
 int AppendJournalEntry(const std::string &folder, uint64_t limit, JournalEntry *entry);
 
-// Every intact entry, oldest first; a missing folder is an empty journal. 0 or an errno.
-int ReadJournal(const std::string &folder, std::vector<JournalEntry> *entries);
+// Hands every intact entry to `take`, newest first, reading one segment at a time so a
+// large journal never sits in memory whole; `take` returns false to stop. A missing
+// folder is an empty journal. 0 or an errno.
+int VisitJournal(const std::string &folder, const std::function<bool(const JournalEntry &)> &take);
+
+// Entry `number`, read from the one segment that can hold it. 0, ENOENT when the
+// journal has no such entry, or another errno.
+int FindJournalEntry(const std::string &folder, uint64_t number, JournalEntry *entry);
 
 }  // namespace dos
 

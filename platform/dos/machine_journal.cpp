@@ -2,12 +2,12 @@
 #include "machine_journal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "device_io.h"
 #include "error_codes.h"
@@ -58,26 +58,26 @@ uint32_t Refuse(MachineJournalUndoReport *report, uint32_t outcome, APIRET code 
 uint32_t Undo(uint64_t number, uint32_t flags, MachineJournalUndoReport *report)
 {
     const JournalSettings settings = CurrentJournalSettings();
-    std::vector<JournalEntry> entries;
-    if (settings.enabled) {
-        if (int rc = ReadJournal(settings.folder, &entries))
-            return Refuse(report, MACHINE_UNDO_FAILED, ErrnoToCode(rc, Transfer::Read));
-    }
-    auto entry = std::find_if(entries.begin(), entries.end(), [&](const JournalEntry &e) { return e.number == number; });
-    if (entry == entries.end())
+    if (!settings.enabled)
         return Refuse(report, MACHINE_UNDO_NO_ENTRY);
+    JournalEntry entry;
+    if (int rc = FindJournalEntry(settings.folder, number, &entry)) {
+        if (rc == ENOENT)
+            return Refuse(report, MACHINE_UNDO_NO_ENTRY);
+        return Refuse(report, MACHINE_UNDO_FAILED, ErrnoToCode(rc, Transfer::Read));
+    }
 
     std::shared_ptr<Medium> medium;
-    if (APIRET rc = OpenJournalMedium(entry->path, true, &medium)) {
+    if (APIRET rc = OpenJournalMedium(entry.path, true, &medium)) {
         const bool gone = rc == ERROR_FILE_NOT_FOUND || rc == ERROR_NOT_READY;
         return Refuse(report, gone ? MACHINE_UNDO_MISSING : MACHINE_UNDO_FAILED, rc);
     }
     medium->journalIdentity = MediumIdentity(medium->fd);
-    if (medium->journalIdentity != entry->identity)
+    if (medium->journalIdentity != entry.identity)
         return Refuse(report, MACHINE_UNDO_OTHER_MEDIUM);
 
     EntryComparison comparison;
-    if (int rc = CompareWithEntry(*medium, *entry, &comparison))
+    if (int rc = CompareWithEntry(*medium, entry, &comparison))
         return Refuse(report, MACHINE_UNDO_FAILED, ErrnoToCode(rc, Transfer::Read));
     report->changedCount = comparison.changedSectors.size();
     const size_t listed = std::min<size_t>(comparison.changedSectors.size(), MACHINE_UNDO_LISTED_SECTORS);
@@ -87,8 +87,8 @@ uint32_t Undo(uint64_t number, uint32_t flags, MachineJournalUndoReport *report)
 
     MachineState &machine = Machine();
     std::lock_guard<std::mutex> guard(machine.mutex);
-    if (APIRET rc = WriteMediumGuarded(machine, medium, entry->offset, entry->oldContents.data(),
-                                       entry->oldContents.size()))
+    if (APIRET rc = WriteMediumGuarded(machine, medium, entry.offset, entry.oldContents.data(),
+                                       entry.oldContents.size()))
         return Refuse(report, MACHINE_UNDO_FAILED, rc);
     return Refuse(report, MACHINE_UNDO_DONE);
 }
@@ -113,29 +113,25 @@ uint32_t MachineJournalVisit(const char *const *paths, uint32_t pathCount, Machi
         const JournalSettings settings = CurrentJournalSettings();
         if (!settings.enabled)
             return NO_ERROR;
-        std::vector<JournalEntry> entries;
-        if (int rc = ReadJournal(settings.folder, &entries))
-            return ErrnoToCode(rc, Transfer::Read);
         std::set<std::string> wanted;
         for (uint32_t i = 0; i < pathCount; ++i)
             if (paths[i])
                 wanted.insert(JournalPathOf(paths[i]));
 
         std::map<std::string, MediumNow> opened;
-        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-            if (!wanted.empty() && wanted.count(entry->path) == 0)
-                continue;
+        const int rc = VisitJournal(settings.folder, [&](const JournalEntry &entry) {
+            if (!wanted.empty() && wanted.count(entry.path) == 0)
+                return true;
             MachineJournalEntry shown;
-            shown.number = entry->number;
-            shown.time = entry->time;
-            shown.path = entry->path.c_str();
-            shown.firstSector = entry->firstSector();
-            shown.sectorCount = entry->sectorCount();
-            shown.state = StateNow(*entry, &opened);
-            if (visit(&shown, context) != 0)
-                break;
-        }
-        return NO_ERROR;
+            shown.number = entry.number;
+            shown.time = entry.time;
+            shown.path = entry.path.c_str();
+            shown.firstSector = entry.firstSector();
+            shown.sectorCount = entry.sectorCount();
+            shown.state = StateNow(entry, &opened);
+            return visit(&shown, context) == 0;
+        });
+        return ErrnoToCode(rc, Transfer::Read);
     });
 }
 

@@ -310,6 +310,11 @@ TEST_F(Journal, SizeLimitDropsTheOldestEntries)
     EXPECT_GE(shown.size(), size_t(kLimit / 2 / (16 * kSector))) << "most of the limit is used";
     for (size_t i = 1; i < shown.size(); ++i)
         EXPECT_EQ(shown[i].number + 1, shown[i - 1].number) << "what is kept has no gaps";
+
+    // Undo finds an entry in whichever segment holds it; a dropped one is gone.
+    EXPECT_EQ(MachineJournalUndo(shown.back().number, MACHINE_UNDO_FORCE, nullptr), MACHINE_UNDO_DONE);
+    EXPECT_EQ(ImageSectors(uint32_t(shown.back().firstSector), 16), Filled(16, uint8_t(shown.back().number - 101)));
+    EXPECT_EQ(MachineJournalUndo(1, MACHINE_UNDO_FORCE, nullptr), MACHINE_UNDO_NO_ENTRY);
 }
 
 TEST_F(Journal, WriteIsRefusedWhenTheJournalCannotBeWritten)
