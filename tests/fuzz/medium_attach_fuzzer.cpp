@@ -42,13 +42,18 @@ void WriteImage(const uint8_t *data, size_t size)
     close(fd);
 }
 
+// Through every method the device has: a drive's track calls follow the geometry its
+// boot sector and table claim, however odd.
 void ReadSector(const MachineDevice &device, uint64_t sector)
 {
     unsigned char buffer[kSectorSize];
+    if (sector > UINT32_MAX)
+        return;
     if (device.isPhysicalDisk) {
         ABS_ReadSectors(device.name, uint32_t(sector), 1, buffer, 0);
         return;
     }
+    LOG1_ReadSectors(device.name, uint32_t(sector), 1, buffer, 0);
     if (sector * kSectorSize <= UINT32_MAX - kSectorSize)
         LOG2_ReadBytes(device.name, uint32_t(sector * kSectorSize), kSectorSize, buffer);
 }
