@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -66,11 +67,22 @@ int WriteAt(Medium &medium, int fd, uint64_t offset, const void *buffer, size_t 
     return WriteFully(fd, buffer, count, offset);
 }
 
+// An image cut short since it was attached must not grow back.
+APIRET CheckImageEnd(const Medium &medium, int fd, uint64_t offset, size_t count)
+{
+    struct stat st;
+    if (medium.blockDevice || ::fstat(fd, &st) != 0 || offset + count <= uint64_t(st.st_size))
+        return NO_ERROR;
+    return ERROR_SECTOR_NOT_FOUND;
+}
+
 APIRET WriteUnderGuard(MachineState &machine, Medium &medium, int fd, const Handle *owner, uint64_t offset,
                        const void *buffer, size_t count)
 {
     WriteGuard guard;
     if (APIRET rc = guard.Take(machine, medium, fd, owner, offset, count))
+        return rc;
+    if (APIRET rc = CheckImageEnd(medium, fd, offset, count))
         return rc;
     if (APIRET rc = JournalBeforeWrite(medium, offset, buffer, count))
         return rc;

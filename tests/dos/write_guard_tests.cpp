@@ -1,5 +1,6 @@
 // A disk handle's write never lands in a drive that another handle, here or in another
 // process, holds open deny-write or locked; the sectors outside it stay writable.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,32 @@ TEST_F(DiskWriteGuard, DriveHeldInAnotherProcessKeepsDiskWritesOut)
         close(fd);
     EXPECT_EQ(DriveCFirstSector(), before);
     EXPECT_EQ(WriteDiskSector(true), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dostest;
+
+TEST_F(MachineTest, ImageCutShortAfterAttachingNeverGrowsBack)
+{
+    const std::string image = dir.file("disk.img");
+    testimg::MakeStandardDisk(image);
+    ASSERT_EQ(MachineAttachDisk(image.c_str(), 0), 0u);
+    const off_t cut = 100 * 512;
+    ASSERT_EQ(truncate(image.c_str(), cut), 0);
+    HFILE disk = 0;
+    ASSERT_EQ(OpenDisk('1', &disk), 0u);
+    std::vector<unsigned char> data(512, 0x5A);
+    auto packet = TrackPacket(2, 0, 0, 1, 63);  // far beyond the cut
+    EXPECT_EQ(Ioctl(disk, IOCTL_PHYSICALDISK, PDSK_WRITEPHYSTRACK, data.data(), 512, packet.data(),
+                    ULONG(packet.size())),
+              ERROR_SECTOR_NOT_FOUND);
+    CloseDisk(disk);
+    struct stat st;
+    ASSERT_EQ(stat(image.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, cut);
 }
 
 }  // namespace
