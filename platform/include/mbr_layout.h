@@ -1,0 +1,32 @@
+// Where things sit in a master boot record (and in an extended boot record, which has
+// the same layout): four 16-byte partition entries, then the signature 55 AA.
+#ifndef TARVIN_MBR_LAYOUT_H
+#define TARVIN_MBR_LAYOUT_H
+
+inline constexpr unsigned kPartitionTableOffset = 446;
+inline constexpr unsigned kPartitionEntrySize = 16;
+inline constexpr unsigned kPartitionEntryCount = 4;
+
+// Offsets inside one entry.
+inline constexpr unsigned kEntryStatus = 0;
+inline constexpr unsigned kEntryFirstChs = 1;
+inline constexpr unsigned kEntryType = 4;
+inline constexpr unsigned kEntryLastChs = 5;
+inline constexpr unsigned kEntryStartSector = 8;
+inline constexpr unsigned kEntrySectorCount = 12;
+
+inline constexpr unsigned kBootSignatureOffset = 510;
+inline constexpr unsigned char kBootSignatureFirst = 0x55;
+inline constexpr unsigned char kBootSignatureSecond = 0xAA;
+
+static_assert(kPartitionTableOffset + kPartitionEntryCount * kPartitionEntrySize == kBootSignatureOffset,
+              "the four entries fill the table up to the signature");
+
+// Boot sectors of FAT volumes end with the same signature.
+inline bool HasBootSignature(const unsigned char *sector)
+{
+    return sector[kBootSignatureOffset] == kBootSignatureFirst &&
+           sector[kBootSignatureOffset + 1] == kBootSignatureSecond;
+}
+
+#endif
