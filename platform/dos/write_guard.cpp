@@ -8,6 +8,7 @@
 #include "block_device.h"
 #include "doscalls.h"
 #include "error_codes.h"
+#include "partition_probe.h"
 #include "share_locks.h"
 
 namespace dos {
@@ -17,6 +18,32 @@ namespace {
 bool Overlaps(uint64_t offset, uint64_t length, uint64_t start, uint64_t size)
 {
     return offset < start + size && start < offset + length;
+}
+
+struct DriveExtent {
+    uint64_t start;  // also the key its opens are registered under
+    uint64_t sectors;
+};
+
+// The drives other programs may have open on the medium: the machine's own where it has
+// the medium attached; else, for a write such as an undo that belongs to no attached
+// disk, those its partition table makes, or the whole medium as one volume.
+std::vector<DriveExtent> DrivesOn(const MachineState &machine, const Medium &medium)
+{
+    std::vector<DriveExtent> drives;
+    for (const Device &drive : machine.drives)
+        if (drive.medium.get() == &medium)
+            drives.push_back({drive.start, drive.sectors});
+    if (!drives.empty())
+        return drives;
+    bool hasTable = false;
+    std::vector<ProbedPartition> partitions;
+    if (ProbePartitions(medium.fd, &hasTable, &partitions) != 0 || !hasTable)
+        return {{0, medium.sectors}};
+    for (const ProbedPartition &p : partitions)
+        if (!p.extended && IsRecognisedDriveType(p.type))
+            drives.push_back({p.start, p.sectors});
+    return drives;
 }
 
 bool OwnerHolds(const Handle *owner, const std::string &node)
@@ -63,9 +90,8 @@ APIRET WriteGuard::LockRange(const Handle *owner)
 
 APIRET WriteGuard::TakeWriteIntents(const MachineState &machine, const Medium &medium, const Handle *owner)
 {
-    for (const Device &drive : machine.drives) {
-        if (drive.medium.get() != &medium ||
-            !Overlaps(offset_, length_, drive.start * kSectorSize, drive.sectors * kSectorSize))
+    for (const DriveExtent &drive : DrivesOn(machine, medium)) {
+        if (!Overlaps(offset_, length_, drive.start * kSectorSize, drive.sectors * kSectorSize))
             continue;
         // A drive's own write open registered its intent when it opened.
         if (owner && !owner->physical && owner->canWrite && owner->device.start == drive.start)

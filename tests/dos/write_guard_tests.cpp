@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "dos_test_support.h"
+#include "machine_journal.h"
 
 namespace {
 
@@ -131,6 +132,71 @@ TEST_F(MachineTest, ImageCutShortAfterAttachingNeverGrowsBack)
     struct stat st;
     ASSERT_EQ(stat(image.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, cut);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dostest;
+
+uint64_t NewestEntry()
+{
+    uint64_t newest = 0;
+    MachineJournalVisit(nullptr, 0, [](const MachineJournalEntry *e, void *context) {
+        *static_cast<uint64_t *>(context) = e->number;
+        return 1;
+    }, &newest);
+    return newest;
+}
+
+// An undo writes into a medium nobody has attached in this process; another program's
+// deny-write open of the drive there still keeps it out.
+TEST_F(DiskWriteGuard, UndoHonoursAnotherProcesssDenyWriteOpen)
+{
+    ASSERT_EQ(MachineJournalConfigure(dir.file("journal").c_str(), 0), 0u);
+    const auto before = DriveCFirstSector();
+    ASSERT_EQ(WriteDiskSector(true), 0u);
+    const uint64_t entry = NewestEntry();
+    ASSERT_NE(entry, 0u);
+    CloseDisk(disk_);
+    disk_ = 0;
+    MachineReset();
+
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HFILE drive = 0;
+        unsigned char rc = static_cast<unsigned char>(MachineAttachDisk(image_.c_str(), 0));
+        if (rc == 0)
+            rc = static_cast<unsigned char>(Open("C:", kReadMode, &drive));
+        char go;
+        if (write(ready[1], &rc, 1) != 1 || read(release[0], &go, 1) != 1)
+            _exit(2);
+        _exit(0);
+    }
+    unsigned char childRc = 0xFF;
+    ASSERT_EQ(read(ready[0], &childRc, 1), 1);
+    EXPECT_EQ(childRc, 0u);
+    MachineJournalUndoReport report = {};
+    EXPECT_EQ(MachineJournalUndo(entry, 0, &report), MACHINE_UNDO_FAILED);
+    EXPECT_EQ(report.errorCode, ERROR_SHARING_VIOLATION);
+    EXPECT_NE(DriveCFirstSector(), before);
+
+    char go = 1;
+    EXPECT_EQ(write(release[1], &go, 1), 1);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
+    EXPECT_EQ(MachineJournalUndo(entry, 0, &report), MACHINE_UNDO_DONE);
+    EXPECT_EQ(DriveCFirstSector(), before);
+    MachineJournalConfigure("", 0);
+    ASSERT_EQ(MachineAttachDisk(image_.c_str(), 0), 0u);
+    ASSERT_EQ(OpenDisk('1', &disk_), 0u);
 }
 
 }  // namespace
