@@ -61,8 +61,10 @@ QChar CharFromCp437(unsigned char byte)
 QString FromCp437(std::string_view bytes)
 {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        text[static_cast<qsizetype>(i)] = QChar(Decode(static_cast<unsigned char>(bytes[i])));
+    // Written through one pointer: indexing the QString checks for sharing per character.
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (const char byte : bytes)
+        *out++ = Decode(static_cast<unsigned char>(byte));
     return text;
 }
 

@@ -1,12 +1,11 @@
 // WinCreateStdWindow: a top-level frame with menu bar, accelerators, icon and title,
 // and the client window of the program's class filling the rest.
-#include <QIcon>
-#include <QPixmap>
 #include <algorithm>
 
 #include "api_guard.h"
 #include "container_widgets.h"
 #include "desktop_placement.h"
+#include "icon_engine.h"
 #include "window_geometry.h"
 #include "menu_bar.h"
 #include "resource_loading.h"
@@ -31,17 +30,6 @@ Qt::WindowFlags FrameFlags(ULONG createFlags)
     if (createFlags & FCF_MAXBUTTON)
         flags |= Qt::WindowMaximizeButtonHint;
     return flags;
-}
-
-QIcon MakeIcon(const IconTemplate &icon)
-{
-    QIcon result;
-    for (ULONG i = 0; i < icon.count; ++i) {
-        QPixmap image;
-        if (image.loadFromData(icon.images[i].png, static_cast<uint>(icon.images[i].size), "PNG"))
-            result.addPixmap(image);
-    }
-    return result;
 }
 
 // In desktop coordinates.

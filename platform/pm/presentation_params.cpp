@@ -1,6 +1,5 @@
 // Presentation parameters: only the font ("N.Face", N in points).
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -14,18 +13,21 @@ namespace {
 // The name under which the system offers its fixed-pitch font.
 constexpr std::string_view kSystemMonospaced = "System Monospaced";
 
+// The system's fixed font where it is fixed-pitch, else the first fixed-pitch one of
+// a short list. Asked of the font database, which knows each family's pitch, so only
+// the chosen font is ever matched and loaded.
 QFont FixedPitchFont(int points)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(points);
-    if (QFontInfo(font).fixedPitch())
-        return font;
-    for (const char *family : {"DejaVu Sans Mono", "Monospace"}) {
-        QFont fallback(QString::fromLatin1(family), points);
-        fallback.setStyleHint(QFont::Monospace);
-        if (QFontInfo(fallback).fixedPitch())
-            return fallback;
+    if (!QFontDatabase::isFixedPitch(font.family())) {
+        for (const char *family : {"DejaVu Sans Mono", "Monospace"}) {
+            if (QFontDatabase::isFixedPitch(QString::fromLatin1(family))) {
+                font = QFont(QString::fromLatin1(family));
+                break;
+            }
+        }
     }
+    font.setPointSize(points);
     font.setStyleHint(QFont::Monospace);
     return font;
 }
