@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "cp437.h"
 
@@ -90,28 +91,34 @@ MRESULT MleWidget::import(PIPT point, ULONG count)
         return MRFROMLONG(0);
     // Never read past the exchange buffer, whatever count the caller names.
     const ULONG taken = std::min(count, exchangeSize_);
-    std::string bytes(exchange_, taken);
-    if (crlfFormat())
-        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
-    // An import brings in a run from outside: it is no edit to undo, and no undo step
-    // may bring back the run before it, so turning undo off drops the steps the
-    // program's delete before the import recorded.
+    std::string_view bytes(exchange_, taken);
+    std::string withoutCr;
+    if (crlfFormat()) {
+        withoutCr.assign(bytes);
+        withoutCr.erase(std::remove(withoutCr.begin(), withoutCr.end(), '\r'), withoutCr.end());
+        bytes = withoutCr;
+    }
+    if (document()->isEmpty()) {
+        // The program's read: the control was just emptied. Qt's own way to replace
+        // the whole text starts the document afresh: it frees the deleted text, which
+        // the document otherwise keeps for good (memory stays flat over any number of
+        // reads), leaves nothing to undo, neither the read nor the delete before it,
+        // and puts the caret at the start, so the first key typed overtypes the first
+        // character. Moved there afterwards from the end of the new text, the caret
+        // would first make the view find where that end lies, laying out every line.
+        setPlainText(FromCp437(bytes));
+        *point = length();
+        return MRFROMLONG(taken);
+    }
+    // An import into text brings in a run from outside: it is no edit to undo, and no
+    // undo step may bring back the text before it.
     QTextDocument *doc = document();
     doc->setUndoRedoEnabled(false);
-    if (doc->isEmpty()) {
-        // The program's read: the control was just emptied. Starting the document
-        // afresh lets it free the deleted text, which it otherwise keeps for good, so
-        // memory stays flat over any number of reads.
-        doc->setPlainText(FromCp437(bytes));
-        *point = length();
-    } else {
-        QTextCursor cursor(doc);
-        cursor.setPosition(static_cast<int>(clamp(*point)));
-        cursor.insertText(FromCp437(bytes));
-        *point = cursor.position();
-    }
+    QTextCursor cursor(doc);
+    cursor.setPosition(static_cast<int>(clamp(*point)));
+    cursor.insertText(FromCp437(bytes));
+    *point = cursor.position();
     doc->setUndoRedoEnabled(true);
-    // The first key typed after a read overtypes the first character, not appends.
     moveCursor(QTextCursor::Start);
     return MRFROMLONG(taken);
 }
