@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include "exports.h"
-#include "geometry.h"
+#include "device_geometry.h"
 
 namespace kelmor {
 

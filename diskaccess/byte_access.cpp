@@ -3,7 +3,7 @@
 // others read, a writer lets nobody else in.
 #include "exports.h"
 
-#include "device_handles.h"
+#include "kelmor_handles.h"
 
 using namespace kelmor;
 

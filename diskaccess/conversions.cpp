@@ -3,8 +3,8 @@
 #include "exports.h"
 
 #include "addressing.h"
-#include "device_handles.h"
-#include "geometry.h"
+#include "kelmor_handles.h"
+#include "device_geometry.h"
 
 using namespace kelmor;
 

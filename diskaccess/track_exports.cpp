@@ -2,8 +2,8 @@
 // of sectors moved track by track, under the device lock.
 #include "exports.h"
 
-#include "device_handles.h"
-#include "geometry.h"
+#include "kelmor_handles.h"
+#include "device_geometry.h"
 #include "track_transfer.h"
 
 using namespace kelmor;

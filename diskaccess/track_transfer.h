@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include "doscalls.h"
-#include "geometry.h"
+#include "device_geometry.h"
 
 namespace kelmor {
 

@@ -34,14 +34,6 @@ APIRET CheckTransfer(const Handle &handle, uint64_t offset, size_t count)
     // write can never grow an image file.
     if (!InsideMedium(*d.medium, d.start * kSectorSize + offset, count))
         return ERROR_SECTOR_NOT_FOUND;
-    if (count == 0)
-        return NO_ERROR;
-    const std::map<uint64_t, APIRET> &faults = d.medium->injectedErrors;
-    const uint64_t first = d.start + offset / kSectorSize;
-    const uint64_t last = d.start + (offset + count - 1) / kSectorSize;
-    auto fault = faults.lower_bound(first);
-    if (fault != faults.end() && fault->first <= last)
-        return fault->second;
     return NO_ERROR;
 }
 

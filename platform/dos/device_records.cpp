@@ -3,21 +3,24 @@
 #include <algorithm>
 #include <cstring>
 
-#include "le_bytes.h"
+#include "device_parameter_layout.h"
+#include "little_endian_fields.h"
 
 namespace dos {
 
 namespace {
 
-static_assert(BIOS_PARAMETER_BLOCK_SIZE == 42 && kBpbSize == 25, "category 8 record: BPB, 6 reserved, 11 more");
-static_assert(DEVICE_PARAMETER_BLOCK_SIZE == 16, "category 9 record");
+static_assert(BIOS_PARAMETER_BLOCK_SIZE == 42 && DEVICE_PARAMETER_BLOCK_SIZE == 16, "record sizes");
 static_assert(TRACK_LAYOUT_HEADER_SIZE == 9, "track layout header");
-
-constexpr unsigned kCylindersAt = 31, kDeviceTypeAt = 33, kAttributesAt = 34;
+// The drive's record starts with the BPB the formatter encodes, so Kelmor's offsets
+// must be the BPB's.
+static_assert(kDriveBpbLength == kBpbLength && kDriveTotalSectors16At == kBpbTotalSectors16At &&
+                  kDriveSectorsPerTrackAt == kBpbSectorsPerTrackAt && kDriveHeadsAt == kBpbHeadsAt &&
+                  kDriveHiddenSectorsAt == kBpbHiddenSectorsAt && kDriveTotalSectors32At == kBpbTotalSectors32At,
+              "category 8 record: the BPB");
 constexpr uint8_t kFixedDiskType = 5;
 constexpr uint16_t kNonRemovable = 0x0001;
 constexpr uint8_t kFixedDiskMedia = 0xF8;
-constexpr unsigned kTableEntrySize = 4;
 
 // The device type byte that classic drivers report for each floppy size.
 uint8_t FloppyType(uint64_t sectors)
@@ -49,18 +52,18 @@ void FillDriveParameters(const Device &drive, unsigned char *record)
     bpb.heads = uint16_t(drive.heads);
     bpb.hiddenSectors = drive.hiddenSectors;
     EncodeBpb(bpb, record);
-    PutLe16(record + kCylindersAt, uint16_t(drive.cylinders));
-    record[kDeviceTypeAt] = drive.floppy ? FloppyType(drive.sectors) : kFixedDiskType;
-    PutLe16(record + kAttributesAt, drive.floppy ? 0 : kNonRemovable);
+    WriteLe16(record + kDriveCylindersAt, uint16_t(drive.cylinders));
+    record[kDriveDeviceTypeAt] = drive.floppy ? FloppyType(drive.sectors) : kFixedDiskType;
+    WriteLe16(record + kDriveAttributesAt, drive.floppy ? 0 : kNonRemovable);
 }
 
 void FillDiskParameters(const Device &disk, unsigned char *record)
 {
     std::memset(record, 0, DEVICE_PARAMETER_BLOCK_SIZE);
-    PutLe16(record + 2, uint16_t(disk.cylinders));
-    PutLe16(record + 4, uint16_t(disk.heads));
-    PutLe16(record + 6, uint16_t(disk.sectorsPerTrack));
-    PutLe32(record + 8, uint32_t(std::min<uint64_t>(disk.sectors, 0xFFFFFFFFu)));
+    WriteLe16(record + kDiskCylindersAt, uint16_t(disk.cylinders));
+    WriteLe16(record + kDiskHeadsAt, uint16_t(disk.heads));
+    WriteLe16(record + kDiskSectorsPerTrackAt, uint16_t(disk.sectorsPerTrack));
+    WriteLe32(record + kDiskTotalSectorsAt, uint32_t(std::min<uint64_t>(disk.sectors, 0xFFFFFFFFu)));
 }
 
 APIRET DecodeTrackLayout(const unsigned char *packet, size_t length, TrackRequest *request)
@@ -68,18 +71,18 @@ APIRET DecodeTrackLayout(const unsigned char *packet, size_t length, TrackReques
     if (!packet || length < TRACK_LAYOUT_HEADER_SIZE)
         return ERROR_INVALID_PARAMETER;
     TrackRequest r;
-    r.head = GetLe16(packet + 1);
-    r.cylinder = GetLe16(packet + 3);
-    const uint32_t firstEntry = GetLe16(packet + 5);
-    r.count = GetLe16(packet + 7);
-    if (length < TRACK_LAYOUT_HEADER_SIZE + size_t(kTableEntrySize) * (firstEntry + r.count))
+    r.head = ReadLe16(packet + kTrackHeadAt);
+    r.cylinder = ReadLe16(packet + kTrackCylinderAt);
+    const uint32_t firstEntry = ReadLe16(packet + kTrackFirstEntryAt);
+    r.count = ReadLe16(packet + kTrackSectorCountAt);
+    if (length < TRACK_LAYOUT_HEADER_SIZE + size_t(kTrackTableEntrySize) * (firstEntry + r.count))
         return ERROR_INVALID_PARAMETER;
-    const unsigned char *table = packet + TRACK_LAYOUT_HEADER_SIZE + kTableEntrySize * firstEntry;
-    r.firstSector = r.count ? GetLe16(table) : 0;
+    const unsigned char *table = packet + TRACK_LAYOUT_HEADER_SIZE + kTrackTableEntrySize * firstEntry;
+    r.firstSector = r.count ? ReadLe16(table + kTrackEntryNumberAt) : 0;
     // One transfer moves the sectors, so the entries must name a consecutive run.
     for (uint32_t i = 0; i < r.count; ++i) {
-        const unsigned char *entry = table + kTableEntrySize * i;
-        if (GetLe16(entry) != r.firstSector + i || GetLe16(entry + 2) != kSectorSize)
+        const unsigned char *entry = table + kTrackTableEntrySize * i;
+        if (ReadLe16(entry + kTrackEntryNumberAt) != r.firstSector + i || ReadLe16(entry + kTrackEntrySizeAt) != kSectorSize)
             return ERROR_INVALID_PARAMETER;
     }
     *request = r;

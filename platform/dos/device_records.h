@@ -11,9 +11,9 @@
 
 namespace dos {
 
-// Category 8: laid out like a BPB, then cylinders at 31, device type at 33, attributes at 34.
+// The layouts are in device_parameter_layout.h. Category 8:
 void FillDriveParameters(const Device &drive, unsigned char record[BIOS_PARAMETER_BLOCK_SIZE]);
-// Category 9: cylinders at 2, heads at 4, sectors per track at 6, total sectors (32-bit) at 8.
+// Category 9:
 void FillDiskParameters(const Device &disk, unsigned char record[DEVICE_PARAMETER_BLOCK_SIZE]);
 
 struct TrackRequest {

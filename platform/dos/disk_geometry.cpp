@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "le_bytes.h"
+#include "little_endian_fields.h"
+#include "mbr_layout.h"
 
 namespace dos {
 
 namespace {
 
-constexpr unsigned kTableOffset = 446;
-constexpr unsigned kEntrySize = 16;
 constexpr uint32_t kClampedCylinder = 1023;
 
 struct ChsPoint {
@@ -37,12 +36,12 @@ bool GeometryFromPartitionTable(const unsigned char *mbr, TrackGeometry *geometr
 {
     std::vector<ChsPoint> points;
     uint32_t maxHead = 0, maxSector = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-        const unsigned char *e = mbr + kTableOffset + i * kEntrySize;
-        const uint32_t start = GetLe32(e + 8), size = GetLe32(e + 12);
-        if (e[4] == 0 || size == 0)
+    for (unsigned i = 0; i < kPartitionEntryCount; ++i) {
+        const unsigned char *e = mbr + kPartitionTableOffset + i * kPartitionEntrySize;
+        const uint32_t start = ReadLe32(e + kEntryStartSector), size = ReadLe32(e + kEntrySectorCount);
+        if (e[kEntryType] == 0 || size == 0)
             continue;
-        for (ChsPoint p : {Decode(e + 1, start), Decode(e + 5, start + size - 1)}) {
+        for (ChsPoint p : {Decode(e + kEntryFirstChs, start), Decode(e + kEntryLastChs, start + size - 1)}) {
             if (p.sector == 0)
                 return false;  // no CHS values written
             maxHead = std::max(maxHead, p.head);

@@ -30,12 +30,8 @@ uint64_t LockLength(const Handle &h) { return h.device.sectors * kSectorSize; }
 
 // The drive's byte range of its medium (a disk's covers all its drives); on block devices
 // also the kernel's exclusive claim and the whole-device BSD lock that keeps udev away.
-APIRET Lock(MachineState &machine, Handle &h)
+APIRET Lock(Handle &h)
 {
-    if (machine.refuseNextLock) {
-        machine.refuseNextLock = false;
-        return ERROR_DRIVE_LOCKED;
-    }
     if (h.locked)
         return NO_ERROR;
     // A read-only medium gives read-only descriptions; their shared range lock still
@@ -114,29 +110,16 @@ APIRET TransferTrack(const Call &c, bool write)
     return rc;
 }
 
-APIRET Dispatch(MachineState &machine, const Call &c, bool disk)
+APIRET Dispatch(const Call &c, bool disk)
 {
     switch (c.function) {
-    case DSK_LOCKDRIVE: return Lock(machine, c.handle);
+    case DSK_LOCKDRIVE: return Lock(c.handle);
     case DSK_UNLOCKDRIVE: return Unlock(c.handle);
     case DSK_GETDEVICEPARAMS: return GetParameters(c, disk);
     case DSK_READTRACK: return TransferTrack(c, false);
     case DSK_WRITETRACK: return TransferTrack(c, true);
     default: return ERROR_INVALID_FUNCTION;
     }
-}
-
-void Record(MachineState &machine, HFILE handle, ULONG category, ULONG function, PVOID params, ULONG paramLengthMax,
-            PVOID data, ULONG dataLengthMax, APIRET result)
-{
-    if (!machine.recording)
-        return;
-    RecordedDeviceCall call{handle, category, function, {}, data, dataLengthMax, result};
-    if (params) {
-        const auto *bytes = static_cast<const unsigned char *>(params);
-        call.params.assign(bytes, bytes + paramLengthMax);
-    }
-    machine.recorded.push_back(std::move(call));
 }
 
 }  // namespace
@@ -147,18 +130,13 @@ extern "C" APIRET DosDevIOCtl(HFILE handle, ULONG category, ULONG function, PVOI
     return NoThrow([&]() -> APIRET {
         MachineState &machine = Machine();
         std::lock_guard<std::mutex> guard(machine.mutex);
-        APIRET rc = ERROR_INVALID_HANDLE;
         auto it = machine.handles.find(handle);
-        if (it != machine.handles.end()) {
-            Handle &h = it->second;
-            const bool disk = category == IOCTL_PHYSICALDISK;
-            if ((category != IOCTL_DISK && !disk) || disk != h.physical)
-                rc = ERROR_INVALID_CATEGORY;
-            else
-                rc = Dispatch(machine, {h, function, params, paramLengthMax, paramLength, data, dataLengthMax, dataLength},
-                              disk);
-        }
-        Record(machine, handle, category, function, params, paramLengthMax, data, dataLengthMax, rc);
-        return rc;
+        if (it == machine.handles.end())
+            return ERROR_INVALID_HANDLE;
+        Handle &h = it->second;
+        const bool disk = category == IOCTL_PHYSICALDISK;
+        if ((category != IOCTL_DISK && !disk) || disk != h.physical)
+            return ERROR_INVALID_CATEGORY;
+        return Dispatch({h, function, params, paramLengthMax, paramLength, data, dataLengthMax, dataLength}, disk);
     });
 }

@@ -27,7 +27,6 @@ struct Configuration {
     bool enabled = true;
     std::string folder;
     uint64_t limit = MACHINE_JOURNAL_DEFAULT_LIMIT;
-    bool exitAfterNextEntry = false;
 };
 
 Configuration &Config()
@@ -88,13 +87,6 @@ void ConfigureJournal(const char *folder, uint64_t limit)
     config.limit = limit ? limit : MACHINE_JOURNAL_DEFAULT_LIMIT;
 }
 
-void ExitAfterNextJournalEntry()
-{
-    Configuration &config = Config();
-    std::lock_guard<std::mutex> guard(config.mutex);
-    config.exitAfterNextEntry = true;
-}
-
 APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count)
 {
     if (medium.memoryDisk || count == 0)
@@ -121,11 +113,6 @@ APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, 
     entry.newPieceSums = PieceSums(newData, count);
     if (int rc = AppendJournalEntry(settings.folder, settings.limit, &entry))
         return ErrnoToCode(rc, Transfer::Write);
-
-    Configuration &config = Config();
-    std::lock_guard<std::mutex> guard(config.mutex);
-    if (config.exitAfterNextEntry)
-        ::_exit(kMachineTestJournalExitStatus);
     return NO_ERROR;
 }
 

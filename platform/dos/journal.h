@@ -31,9 +31,6 @@ void ConfigureJournal(const char *folder, uint64_t limit);
 // The absolute path an entry names for `path`, so an undo from another folder finds it.
 std::string JournalPathOf(const std::string &path);
 
-// For the crash test: end the process right after the next entry is durable.
-void ExitAfterNextJournalEntry();
-
 }  // namespace dos
 
 #endif

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "le_bytes.h"
+#include "little_endian_fields.h"
 
 namespace dos {
 
@@ -23,12 +23,12 @@ static_assert(kAtPieces + 4 == kJournalHeaderSize, "the header ends with the pie
 constexpr size_t kAtTrailerLength = 4, kAtTrailerNumber = 8;
 static_assert(kAtTrailerNumber + 8 == kJournalTrailerSize, "the trailer ends with the entry number");
 
-uint64_t GetLe64(const unsigned char *p) { return uint64_t(GetLe32(p)) | (uint64_t(GetLe32(p + 4)) << 32); }
+uint64_t GetLe64(const unsigned char *p) { return uint64_t(ReadLe32(p)) | (uint64_t(ReadLe32(p + 4)) << 32); }
 
 void PutLe64(unsigned char *p, uint64_t v)
 {
-    PutLe32(p, uint32_t(v));
-    PutLe32(p + 4, uint32_t(v >> 32));
+    WriteLe32(p, uint32_t(v));
+    WriteLe32(p + 4, uint32_t(v >> 32));
 }
 
 std::array<uint32_t, 256> MakeCrcTable()
@@ -80,30 +80,30 @@ std::vector<unsigned char> EncodeJournalRecord(const JournalEntry &entry)
     std::vector<unsigned char> record(length);
     unsigned char *h = record.data();
     std::memcpy(h, kHeaderMagic, sizeof kHeaderMagic);
-    PutLe32(h + kAtLength, uint32_t(length));
-    PutLe32(h + kAtFlags, 0);
+    WriteLe32(h + kAtLength, uint32_t(length));
+    WriteLe32(h + kAtFlags, 0);
     PutLe64(h + kAtNumber, entry.number);
     PutLe64(h + kAtTime, uint64_t(entry.time));
     PutLe64(h + kAtOffset, entry.offset);
-    PutLe32(h + kAtCount, uint32_t(entry.oldContents.size()));
-    PutLe16(h + kAtPathLength, uint16_t(entry.path.size()));
-    PutLe16(h + kAtIdentityLength, uint16_t(entry.identity.size()));
-    PutLe32(h + kAtOldSum, entry.oldSum);
-    PutLe32(h + kAtPieces, uint32_t(entry.newPieceSums.size()));
+    WriteLe32(h + kAtCount, uint32_t(entry.oldContents.size()));
+    WriteLe16(h + kAtPathLength, uint16_t(entry.path.size()));
+    WriteLe16(h + kAtIdentityLength, uint16_t(entry.identity.size()));
+    WriteLe32(h + kAtOldSum, entry.oldSum);
+    WriteLe32(h + kAtPieces, uint32_t(entry.newPieceSums.size()));
 
     unsigned char *p = h + kJournalHeaderSize;
     p = std::copy(entry.path.begin(), entry.path.end(), p);
     p = std::copy(entry.identity.begin(), entry.identity.end(), p);
     for (uint32_t sum : entry.newPieceSums) {
-        PutLe32(p, sum);
+        WriteLe32(p, sum);
         p += kSumSize;
     }
     p = std::copy(entry.oldContents.begin(), entry.oldContents.end(), p);
     std::memcpy(p, kTrailerMagic, sizeof kTrailerMagic);
-    PutLe32(p + kAtTrailerLength, uint32_t(length));
+    WriteLe32(p + kAtTrailerLength, uint32_t(length));
     PutLe64(p + kAtTrailerNumber, entry.number);
 
-    PutLe32(h + kAtChecksum, Crc32c(h + kChecksummedFrom, length - kChecksummedFrom));
+    WriteLe32(h + kAtChecksum, Crc32c(h + kChecksummedFrom, length - kChecksummedFrom));
     return record;
 }
 
@@ -111,15 +111,15 @@ size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalE
 {
     if (available < kJournalHeaderSize + kJournalTrailerSize || std::memcmp(data, kHeaderMagic, 4) != 0)
         return 0;
-    const size_t length = GetLe32(data + kAtLength);
+    const size_t length = ReadLe32(data + kAtLength);
     if (length < kJournalHeaderSize + kJournalTrailerSize || length > available)
         return 0;
-    if (GetLe32(data + kAtChecksum) != Crc32c(data + kChecksummedFrom, length - kChecksummedFrom))
+    if (ReadLe32(data + kAtChecksum) != Crc32c(data + kChecksummedFrom, length - kChecksummedFrom))
         return 0;
-    const size_t count = GetLe32(data + kAtCount);
-    const size_t pathLength = GetLe16(data + kAtPathLength);
-    const size_t identityLength = GetLe16(data + kAtIdentityLength);
-    const size_t pieces = GetLe32(data + kAtPieces);
+    const size_t count = ReadLe32(data + kAtCount);
+    const size_t pathLength = ReadLe16(data + kAtPathLength);
+    const size_t identityLength = ReadLe16(data + kAtIdentityLength);
+    const size_t pieces = ReadLe32(data + kAtPieces);
     if (pieces != PieceCount(count) ||
         kJournalHeaderSize + pathLength + identityLength + pieces * kSumSize + count + kJournalTrailerSize != length)
         return 0;
@@ -128,7 +128,7 @@ size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalE
     e.number = GetLe64(data + kAtNumber);
     e.time = int64_t(GetLe64(data + kAtTime));
     e.offset = GetLe64(data + kAtOffset);
-    e.oldSum = GetLe32(data + kAtOldSum);
+    e.oldSum = ReadLe32(data + kAtOldSum);
     const unsigned char *p = data + kJournalHeaderSize;
     e.path.assign(reinterpret_cast<const char *>(p), pathLength);
     p += pathLength;
@@ -136,7 +136,7 @@ size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalE
     p += identityLength;
     e.newPieceSums.resize(pieces);
     for (uint32_t &sum : e.newPieceSums) {
-        sum = GetLe32(p);
+        sum = ReadLe32(p);
         p += kSumSize;
     }
     e.oldContents.assign(p, p + count);
@@ -148,7 +148,7 @@ bool DecodeJournalTrailer(const unsigned char *trailer, uint32_t *recordLength, 
 {
     if (std::memcmp(trailer, kTrailerMagic, sizeof kTrailerMagic) != 0)
         return false;
-    *recordLength = GetLe32(trailer + kAtTrailerLength);
+    *recordLength = ReadLe32(trailer + kAtTrailerLength);
     *number = GetLe64(trailer + kAtTrailerNumber);
     return *recordLength >= kJournalHeaderSize + kJournalTrailerSize;
 }

@@ -152,9 +152,6 @@ void MachineReset(void)
     machine.candidates.clear();
     machine.media.clear();
     AttachNotes().clear();
-    machine.refuseNextLock = false;
-    machine.recording = false;
-    machine.recorded.clear();
 }
 
 uint32_t MachineDeviceCount(void)

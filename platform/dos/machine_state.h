@@ -1,5 +1,5 @@
-// The machine's tables: attached media, the drives and disks they make, the open handles
-// and the test hooks. One mutex guards all of it; every exported call holds it throughout.
+// The machine's tables: attached media, the drives and disks they make, the open handles.
+// One mutex guards all of it; every exported call holds it throughout.
 #ifndef TARVIN_MACHINE_STATE_H
 #define TARVIN_MACHINE_STATE_H
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "doscalls.h"
 #include "fat_boot_sector.h"
-#include "machine_testing.h"
 
 namespace dos {
 
@@ -25,7 +25,6 @@ struct Medium {
     bool blockDevice = false;
     bool memoryDisk = false;  // the demo machine's: lost at exit, so never journaled
     std::string journalIdentity;  // filled in by the journal on first use; "" until then
-    std::map<uint64_t, APIRET> injectedErrors;  // by sector of the medium
     // Block devices only, opened on first use: a read-only description with direct I/O
     // for reads at the medium level, and the alignment direct I/O needs.
     int directFd = -1;
@@ -80,9 +79,6 @@ struct MachineState {
     std::vector<Device> drives;  // letter order
     std::vector<Device> disks;   // number order
     std::map<HFILE, Handle> handles;
-    bool refuseNextLock = false;
-    bool recording = false;
-    std::vector<RecordedDeviceCall> recorded;
 
     const Device *findDrive(char letter) const;
     const Device *findDisk(char digit) const;

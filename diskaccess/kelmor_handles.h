@@ -1,7 +1,7 @@
 // Getting and giving back the handles every call works through. No handle outlives
 // the call that took it; the results of giving one back are of no use and ignored.
-#ifndef KELMOR_DEVICE_HANDLES_H
-#define KELMOR_DEVICE_HANDLES_H
+#ifndef KELMOR_HANDLES_H
+#define KELMOR_HANDLES_H
 
 #include "doscalls.h"
 

@@ -9,7 +9,14 @@ namespace dos {
 
 constexpr unsigned kSectorSize = 512;
 constexpr unsigned kBpbOffset = 11;  // the BPB follows the jump and the OEM name
-constexpr unsigned kBpbSize = 25;    // up to and including the 32-bit total sectors
+constexpr unsigned kBpbLength = 25;  // up to and including the 32-bit total sectors
+
+// Offsets of the fields inside the BPB; the drive's device parameter record repeats them.
+constexpr unsigned kBpbBytesPerSectorAt = 0, kBpbSectorsPerClusterAt = 2, kBpbReservedSectorsAt = 3;
+constexpr unsigned kBpbFatCountAt = 5, kBpbRootEntriesAt = 6, kBpbTotalSectors16At = 8, kBpbMediaAt = 10;
+constexpr unsigned kBpbSectorsPerFatAt = 11, kBpbSectorsPerTrackAt = 13, kBpbHeadsAt = 15;
+constexpr unsigned kBpbHiddenSectorsAt = 17, kBpbTotalSectors32At = 21;
+static_assert(kBpbTotalSectors32At + 4 == kBpbLength);
 
 struct FatBpb {
     uint16_t bytesPerSector = 512;

@@ -1,6 +1,6 @@
 // "X:" plus NUL, the name under which the disk services know a drive or a disk.
-#ifndef KELMOR_DEVICE_NAME_H
-#define KELMOR_DEVICE_NAME_H
+#ifndef KELMOR_DEVICE_NAMES_H
+#define KELMOR_DEVICE_NAMES_H
 
 namespace kelmor {
 

@@ -6,7 +6,8 @@
 
 #include "fat_boot_sector.h"
 #include "file_io.h"
-#include "le_bytes.h"
+#include "little_endian_fields.h"
+#include "mbr_layout.h"
 
 namespace dos {
 
@@ -68,7 +69,7 @@ bool PlanLayout(const FatVolumeSpec &spec, Layout *out)
 void SetFatEntry(std::vector<unsigned char> &fat, bool fat12, uint32_t cluster, uint16_t value)
 {
     if (!fat12) {
-        PutLe16(&fat[cluster * 2], value);
+        WriteLe16(&fat[cluster * 2], value);
         return;
     }
     const size_t at = cluster + cluster / 2;
@@ -99,10 +100,10 @@ void PutDirEntry(unsigned char *entry, const unsigned char name[11], uint8_t att
 {
     std::memcpy(entry, name, 11);
     entry[11] = attributes;
-    PutLe16(entry + 22, kDosTime);
-    PutLe16(entry + 24, kDosDate);
-    PutLe16(entry + 26, cluster);
-    PutLe32(entry + 28, size);
+    WriteLe16(entry + 22, kDosTime);
+    WriteLe16(entry + 24, kDosDate);
+    WriteLe16(entry + 26, cluster);
+    WriteLe32(entry + 28, size);
 }
 
 void FillBootSector(unsigned char *sector, const FatVolumeSpec &spec, const Layout &l)
@@ -125,15 +126,15 @@ void FillBootSector(unsigned char *sector, const FatVolumeSpec &spec, const Layo
     EncodeBpb(bpb, sector + kBpbOffset);
     sector[36] = spec.driveNumber;
     sector[38] = 0x29;  // extended boot signature: serial, label and type follow
-    PutLe32(sector + 39, spec.serial);
+    WriteLe32(sector + 39, spec.serial);
     std::memset(sector + 43, ' ', 11);
     std::memcpy(sector + 43, spec.label.data(), std::min<size_t>(spec.label.size(), 11));
     std::memcpy(sector + 54, l.fat12 ? "FAT12   " : "FAT16   ", 8);
     // Not a system disk: hand the boot back to the BIOS, then halt.
     static const unsigned char kBootCode[] = {0xCD, 0x18, 0xF4, 0xEB, 0xFD};
     std::memcpy(sector + 62, kBootCode, sizeof kBootCode);
-    sector[510] = 0x55;
-    sector[511] = 0xAA;
+    sector[kBootSignatureOffset] = kBootSignatureFirst;
+    sector[kBootSignatureOffset + 1] = kBootSignatureSecond;
 }
 
 }  // namespace

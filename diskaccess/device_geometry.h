@@ -1,6 +1,6 @@
 // Device geometry as the disk services report it (function 0x63 of category 8 or 9).
-#ifndef KELMOR_GEOMETRY_H
-#define KELMOR_GEOMETRY_H
+#ifndef KELMOR_DEVICE_GEOMETRY_H
+#define KELMOR_DEVICE_GEOMETRY_H
 
 #include <cstdint>
 #include "doscalls.h"

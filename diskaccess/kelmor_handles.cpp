@@ -1,6 +1,6 @@
-#include "device_handles.h"
+#include "kelmor_handles.h"
 
-#include "device_name.h"
+#include "kelmor_device_names.h"
 
 namespace kelmor {
 

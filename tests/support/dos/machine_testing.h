@@ -1,9 +1,13 @@
-// Test hooks of the machine. For tests only: the program never includes this.
+// Test hooks of the machine, from the test-support library dostesting: it stands between
+// the test program (and Kelmor in it) and libdoscalls.so by defining the disk services'
+// calls in the test executable, which the dynamic linker prefers. The shipped libraries
+// know nothing of it.
 #ifndef TARVIN_MACHINE_TESTING_H
 #define TARVIN_MACHINE_TESTING_H
 
 #include <cstdint>
 #include <vector>
+
 #include "doscalls.h"
 
 // One DosDevIOCtl as the device saw it.
@@ -20,21 +24,21 @@ struct RecordedDeviceCall {
 // `device` is a drive letter or a disk character ('0' + number); `sector` is counted
 // in that device's own addressing. Every later transfer (byte or track) that touches
 // the sector fails with `code` and moves nothing; other devices on the same medium see
-// the fault at the same physical sector.
-DOSCALLS_API void MachineTestInjectError(char device, uint32_t sector, APIRET code);
+// the fault at the same physical sector. MachineReset drops the faults with the media.
+void MachineTestInjectError(char device, uint32_t sector, APIRET code);
 // The next lock request (category 8 or 9, function 0x00) is refused with 108.
-DOSCALLS_API void MachineTestRefuseNextLock();
+void MachineTestRefuseNextLock();
 // Start recording every DosDevIOCtl afresh; read them back in call order.
-DOSCALLS_API void MachineTestStartRecording();
-DOSCALLS_API std::vector<RecordedDeviceCall> MachineTestRecordedCalls();
+void MachineTestStartRecording();
+std::vector<RecordedDeviceCall> MachineTestRecordedCalls();
 // Remove injected errors, a pending lock refusal and the recording.
-DOSCALLS_API void MachineTestClearHooks();
+void MachineTestClearHooks();
 // The crash between a journal entry and its disk write: the next write whose journal
 // entry is durable ends the process with this status before the write reaches the
 // medium. Run it in a forked child.
 constexpr int kMachineTestJournalExitStatus = 77;
-DOSCALLS_API void MachineTestExitAfterJournal();
+void MachineTestExitAfterJournal();
 // Number of handles currently open (DosOpen and DosPhysicalDisk), to show that none leaks.
-DOSCALLS_API uint32_t MachineTestOpenHandleCount();
+uint32_t MachineTestOpenHandleCount();
 
 #endif

@@ -4,14 +4,13 @@
 
 #include "fat_boot_sector.h"
 #include "file_io.h"
-#include "le_bytes.h"
+#include "little_endian_fields.h"
+#include "mbr_layout.h"
 
 namespace dos {
 
 namespace {
 
-constexpr unsigned kTableOffset = 446;
-constexpr unsigned kEntrySize = 16;
 constexpr uint8_t kExtendedType = 0x05;
 
 uint64_t RoundUp(uint64_t value, uint32_t unit) { return (value + unit - 1) / unit * unit; }
@@ -19,13 +18,13 @@ uint64_t RoundUp(uint64_t value, uint32_t unit) { return (value + unit - 1) / un
 void PutEntry(unsigned char *sector, unsigned slot, uint8_t status, uint8_t type, uint32_t start,
               uint32_t sectors, uint32_t absoluteStart, const DiskPlan &plan)
 {
-    unsigned char *e = sector + kTableOffset + slot * kEntrySize;
-    e[0] = status;
-    EncodeChs(absoluteStart, plan.heads, plan.sectorsPerTrack, e + 1);
-    e[4] = type;
-    EncodeChs(absoluteStart + sectors - 1, plan.heads, plan.sectorsPerTrack, e + 5);
-    PutLe32(e + 8, start);
-    PutLe32(e + 12, sectors);
+    unsigned char *e = sector + kPartitionTableOffset + slot * kPartitionEntrySize;
+    e[kEntryStatus] = status;
+    EncodeChs(absoluteStart, plan.heads, plan.sectorsPerTrack, e + kEntryFirstChs);
+    e[kEntryType] = type;
+    EncodeChs(absoluteStart + sectors - 1, plan.heads, plan.sectorsPerTrack, e + kEntryLastChs);
+    WriteLe32(e + kEntryStartSector, start);
+    WriteLe32(e + kEntrySectorCount, sectors);
 }
 
 }  // namespace
@@ -96,8 +95,8 @@ int WritePartitionTables(int fd, const DiskPlan &plan)
     }
     if (!logicals.empty())
         PutEntry(mbr, slot, 0, kExtendedType, plan.extendedStart, plan.extendedSectors, plan.extendedStart, plan);
-    mbr[510] = 0x55;
-    mbr[511] = 0xAA;
+    mbr[kBootSignatureOffset] = kBootSignatureFirst;
+    mbr[kBootSignatureOffset + 1] = kBootSignatureSecond;
     int rc = WriteFully(fd, mbr, sizeof mbr, 0);
 
     for (size_t i = 0; rc == 0 && i < logicals.size(); ++i) {
@@ -111,8 +110,8 @@ int WritePartitionTables(int fd, const DiskPlan &plan)
             PutEntry(ebr, 1, 0, kExtendedType, next.tableSector - plan.extendedStart, linkSectors,
                      next.tableSector, plan);
         }
-        ebr[510] = 0x55;
-        ebr[511] = 0xAA;
+        ebr[kBootSignatureOffset] = kBootSignatureFirst;
+        ebr[kBootSignatureOffset + 1] = kBootSignatureSecond;
         rc = WriteFully(fd, ebr, sizeof ebr, uint64_t(part.tableSector) * kSectorSize);
     }
     return rc;

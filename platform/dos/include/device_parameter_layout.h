@@ -1,0 +1,42 @@
+// Where the fields of the device functions' records sit: the device parameters (0x63),
+// which the disk services write and Kelmor reads, and the track layout packet (0x64,
+// 0x44), which Kelmor writes and the services read. Both sides take the offsets from
+// here. Every record is a little-endian byte array.
+#ifndef TARVIN_DEVICE_PARAMETER_LAYOUT_H
+#define TARVIN_DEVICE_PARAMETER_LAYOUT_H
+
+#include "doscalls.h"
+
+// Category 8, a drive: a BIOS parameter block as in a FAT boot sector (from its
+// bytes-per-sector field), 6 reserved bytes, then the drive's own fields.
+inline constexpr unsigned kDriveTotalSectors16At = 8;  // 0 when the 32-bit count is needed
+inline constexpr unsigned kDriveSectorsPerTrackAt = 13;
+inline constexpr unsigned kDriveHeadsAt = 15;
+inline constexpr unsigned kDriveHiddenSectorsAt = 17;  // 32-bit
+inline constexpr unsigned kDriveTotalSectors32At = 21; // 32-bit
+inline constexpr unsigned kDriveBpbLength = 25;
+inline constexpr unsigned kDriveCylindersAt = 31;
+inline constexpr unsigned kDriveDeviceTypeAt = 33;     // one byte
+inline constexpr unsigned kDriveAttributesAt = 34;
+static_assert(kDriveAttributesAt + 2 <= BIOS_PARAMETER_BLOCK_SIZE, "category 8 record");
+
+// Category 9, a disk.
+inline constexpr unsigned kDiskCylindersAt = 2;
+inline constexpr unsigned kDiskHeadsAt = 4;
+inline constexpr unsigned kDiskSectorsPerTrackAt = 6;
+inline constexpr unsigned kDiskTotalSectorsAt = 8;     // 32-bit
+static_assert(kDiskTotalSectorsAt + 4 <= DEVICE_PARAMETER_BLOCK_SIZE, "category 9 record");
+
+// The track layout packet: a header naming the track and the part of it to move, then
+// a table describing every sector of the track, entry i for sector i + 1.
+inline constexpr unsigned kTrackCommandAt = 0;        // one byte; 1: consecutive sectors from 1
+inline constexpr unsigned kTrackHeadAt = 1;
+inline constexpr unsigned kTrackCylinderAt = 3;
+inline constexpr unsigned kTrackFirstEntryAt = 5;     // index of the first table entry moved
+inline constexpr unsigned kTrackSectorCountAt = 7;
+inline constexpr unsigned kTrackTableEntrySize = 4;   // sector number, then its size in bytes
+inline constexpr unsigned kTrackEntryNumberAt = 0;
+inline constexpr unsigned kTrackEntrySizeAt = 2;
+static_assert(kTrackSectorCountAt + 2 == TRACK_LAYOUT_HEADER_SIZE, "track layout header");
+
+#endif
