@@ -13,11 +13,11 @@
 #include <cstring>
 #include <memory>
 
-#include "core/sector_run.h"
-#include "core/session.h"
-#include "diskaccess/kelmor.h"
-#include "platform/dos/machine.h"
-#include "ui/program.h"
+#include "sector_run.h"
+#include "session.h"
+#include "kelmor.h"
+#include "machine.h"
+#include "program.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The window procedure of the class "Overlay", which shows the partition table and
 // boot sector views. Whichever Overlay window paints shows the current view mode.
+#include "overlay_window.h"
+
 #include "session.h"
-#include "views.h"
 
 MRESULT OverlayWindowProc(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
 {

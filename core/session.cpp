@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "../platform/dos/doscalls.h"
+#include "doscalls.h"
 
 SessionState sessionState = {};
 HWND hwndFrame = NULLHANDLE;
@@ -35,6 +35,9 @@ int SetUpSessionState()
     // A failed query leaves its values at 0; the program still runs, with no drives.
     QueryDrives();
 
+    // The first window shows what a user most often wants: sector 0 of drive C: (the
+    // query's current drive is overridden), through the byte access, which every drive
+    // supports, as a hex dump. Disk 1 waits for a switch to the physical disks.
     sessionState.physicalDisk = 1;
     sessionState.currentDrive = 3;
     sessionState.logicalDrive = sessionState.currentDrive;

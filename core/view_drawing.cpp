@@ -1,8 +1,9 @@
 // Hands the composed view lines to the window system: one text per line, placed by its
 // left edge and its depth below the window's top edge. Before the session is set up
 // there is no sector buffer, and nothing is drawn.
+#include "overlay_window.h"
 #include "session.h"
-#include "views.h"
+#include "view_lines.h"
 
 namespace {
 
@@ -19,25 +20,22 @@ void DrawViewLines(HWND window, HPS hps, const std::vector<ViewLine> &lines)
 
 }  // namespace
 
-BOOL DrawPartitionTable(HWND window, HPS hps)
+void DrawPartitionTable(HWND window, HPS hps)
 {
     if (sessionState.sectorBuffer != nullptr)
         DrawViewLines(window, hps, ComposePartitionTableLines(sessionState.sectorBuffer));
-    return TRUE;
 }
 
-BOOL DrawBootSector(HWND window, HPS hps)
+void DrawBootSector(HWND window, HPS hps)
 {
     if (sessionState.sectorBuffer != nullptr)
         DrawViewLines(window, hps, ComposeBootSectorLines(sessionState.sectorBuffer));
-    return TRUE;
 }
 
-BOOL DrawInterpretation(HWND window, HPS hps, int32_t viewMode)
+void DrawInterpretation(HWND window, HPS hps, int32_t viewMode)
 {
     if (viewMode == kViewPartitionTable)
         DrawPartitionTable(window, hps);
     else if (viewMode == kViewBootSector)
         DrawBootSector(window, hps);
-    return TRUE;
 }

@@ -1,11 +1,12 @@
 #include "conversion_dialog.h"
 
-#include "../core/messages.h"
-#include "../core/session.h"
-#include "../diskaccess/kelmor.h"
-#include "../resources/resources.h"
+#include "access_methods.h"
+#include "doscalls.h"
+#include "messages.h"
 #include "number_field.h"
 #include "partition_dialog.h"
+#include "resources.h"
+#include "session.h"
 
 int32_t conversionMethod;
 int32_t conversionLogicalMethod;
@@ -101,6 +102,18 @@ void ShowHiddenSectors(HWND dialog, int32_t method, uint32_t result, uint32_t hi
         WriteNumberField(dialog, kIdConversionHidden, hiddenSectors);
 }
 
+uint32_t SectorToChs(int32_t method, char drive, uint32_t rba, ChsAddress *chs, uint32_t *hiddenSectors)
+{
+    const AccessMethodCalls *calls = CallsOfMethod(method);
+    return calls ? calls->sectorToChs(drive, rba, chs, hiddenSectors) : ERROR_INVALID_PARAMETER;
+}
+
+uint32_t ChsToSector(int32_t method, char drive, const ChsAddress *chs, uint32_t *rba, uint32_t *hiddenSectors)
+{
+    const AccessMethodCalls *calls = CallsOfMethod(method);
+    return calls ? calls->chsToSector(drive, chs, rba, hiddenSectors) : ERROR_INVALID_PARAMETER;
+}
+
 }  // namespace
 
 int ConvertSectorToChs(HWND dialog, int32_t method)
@@ -114,18 +127,7 @@ int ConvertSectorToChs(HWND dialog, int32_t method)
     }
     ChsAddress chs = {};
     uint32_t hiddenSectors = 0;
-    uint32_t result;
-    switch (method) {
-    case kMethodTrackLogical:
-        result = LOG1_RBAToGeometry(drive, rba, &chs, &hiddenSectors);
-        break;
-    case kMethodBytesLogical:
-        result = LOG2_RBAToGeometry(drive, rba, &chs, &hiddenSectors);
-        break;
-    default:
-        result = ABS_RBAToGeometry(drive, rba, &chs);
-        break;
-    }
+    const uint32_t result = SectorToChs(method, drive, rba, &chs, &hiddenSectors);
     ShowHiddenSectors(dialog, method, result, hiddenSectors);
     if (result != 0) {
         ShowMessage(MsgConvertError, MsgStyleError, result);
@@ -150,18 +152,7 @@ int ConvertChsToSector(HWND dialog, int32_t method)
     }
     uint32_t rba = 0;
     uint32_t hiddenSectors = 0;
-    uint32_t result;
-    switch (method) {
-    case kMethodTrackLogical:
-        result = LOG1_GeometryToRBA(drive, &chs, &rba, &hiddenSectors);
-        break;
-    case kMethodBytesLogical:
-        result = LOG2_GeometryToRBA(drive, &chs, &rba, &hiddenSectors);
-        break;
-    default:
-        result = ABS_GeometryToRBA(drive, &chs, &rba);
-        break;
-    }
+    const uint32_t result = ChsToSector(method, drive, &chs, &rba, &hiddenSectors);
     ShowHiddenSectors(dialog, method, result, hiddenSectors);
     if (result != 0) {
         ShowMessage(MsgConvertError, MsgStyleError, result);

@@ -4,8 +4,8 @@
 #include <array>
 #include <ctime>
 
-#include "../platform/dos/machine.h"
-#include "../platform/dos/machine_journal.h"
+#include "machine.h"
+#include "machine_journal.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "../platform/dos/machine.h"
+#include "machine.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // line, then runs the main window until it is closed; or lists or undoes journal entries.
 #include <cstdio>
 
-#include "../core/session.h"
+#include "session.h"
 #include "command_line.h"
 #include "journal_commands.h"
 #include "machine_setup.h"

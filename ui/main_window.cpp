@@ -1,14 +1,23 @@
 #include "main_window.h"
 
-#include "../core/messages.h"
-#include "../core/sector_run.h"
-#include "../core/session.h"
-#include "../core/views.h"
-#include "../resources/resources.h"
+#include <initializer_list>
+
 #include "conversion_dialog.h"
+#include "messages.h"
+#include "overlay_window.h"
 #include "partition_dialog.h"
 #include "program.h"
+#include "resources.h"
 #include "sector_dialog.h"
+#include "sector_run.h"
+#include "session.h"
+
+// The core knows neither the resources nor the menu: these ids are written on both
+// sides, and here, where both are seen, they are held equal.
+static_assert(kEditControlId == kIdEditControl, "the core reads and saves through the client's edit control");
+static_assert(kViewHex == kCmdViewHex && kViewPartitionTable == kCmdViewPartitionTable &&
+                  kViewBootSector == kCmdViewBootSector,
+              "a view command is stored as the view code it shows");
 
 namespace {
 
@@ -146,7 +155,7 @@ MRESULT HandleCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
     return 0;
 }
 
-int ShowView(int32_t view)
+void ShowView(int32_t view)
 {
     switch (view) {
     case kViewHex:
@@ -176,13 +185,11 @@ int ShowView(int32_t view)
     default:
         break;
     }
-    return 1;
 }
 
-int SetViewFonts(HWND client)
+void SetViewFonts(HWND client)
 {
     for (ULONG id : {kIdEditControl, kIdPartitionView, kIdBootView})
         WinSetPresParam(WinWindowFromID(client, id), PP_FONTNAMESIZE, sizeof kViewFont,
                         const_cast<char *>(kViewFont));
-    return 1;
 }

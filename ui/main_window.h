@@ -14,9 +14,9 @@ constexpr LONG kButtonStripHeight = 50;
 MRESULT ClientWindowProc(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Carries out the command in the low 16 bits of mp1.
 MRESULT HandleCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2);
-// Shows the windows of view 111, 112 or 113; any other value changes nothing. 1.
-int ShowView(int32_t view);
-// The edit control and both Overlay windows get the monospaced font. 1.
-int SetViewFonts(HWND client);
+// Shows the windows of view 111, 112 or 113; any other value changes nothing.
+void ShowView(int32_t view);
+// The edit control and both Overlay windows get the monospaced font.
+void SetViewFonts(HWND client);
 
 #endif

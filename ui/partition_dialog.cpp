@@ -1,7 +1,7 @@
 #include "partition_dialog.h"
 
-#include "../core/session.h"
-#include "../resources/resources.h"
+#include "resources.h"
+#include "session.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void StoreChoice(HWND list)
 
 }  // namespace
 
-int FillDriveList(HWND list, int32_t method, uint32_t preselected)
+void FillDriveList(HWND list, int32_t method, uint32_t preselected)
 {
     WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
     uint32_t selection = 0;
@@ -53,7 +53,6 @@ int FillDriveList(HWND list, int32_t method, uint32_t preselected)
     }
     WinSendMsg(list, LM_SETTOPINDEX, MPFROMLONG(selection), MPVOID);
     WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(selection), MPFROMLONG(TRUE));
-    return 1;
 }
 
 MRESULT PartitionDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -69,6 +68,8 @@ MRESULT PartitionDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
+        // Nobody reads the dialog's result: OK has stored the choice and posted the read
+        // itself, so both buttons end the dialog with 1.
         case kIdPartitionOk:
             StoreChoice(list);
             WinDismissDlg(dialog, 1);
@@ -87,6 +88,8 @@ MRESULT PartitionDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
             FillDriveList(list, chosenMethod, sessionState.physicalDisk);
             break;
         case kIdPartitionLogical:
+            // The byte access works on every drive; the track access (1) is chosen in
+            // dialog 400, so going back to the drives always starts from method 2.
             chosenMethod = kMethodBytesLogical;
             FillDriveList(list, chosenMethod, sessionState.logicalDrive);
             break;

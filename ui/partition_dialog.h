@@ -8,7 +8,7 @@
 MRESULT PartitionDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Fills the list with the drives (methods 1, 2) or disks (method 3) of the machine and
-// selects number `preselected` (from 1), or the next existing drive after it. 1.
-int FillDriveList(HWND list, int32_t method, uint32_t preselected);
+// selects number `preselected` (from 1), or the next existing drive after it.
+void FillDriveList(HWND list, int32_t method, uint32_t preselected);
 
 #endif

@@ -1,8 +1,8 @@
 #include "program.h"
 
-#include "../core/session.h"
-#include "../resources/resources.h"
 #include "main_window.h"
+#include "resources.h"
+#include "session.h"
 
 HAB anchorBlock;
 HMQ messageQueue;

@@ -1,9 +1,9 @@
 #include "sector_dialog.h"
 
-#include "../core/messages.h"
-#include "../core/session.h"
-#include "../resources/resources.h"
+#include "messages.h"
 #include "number_field.h"
+#include "resources.h"
+#include "session.h"
 
 namespace {
 
@@ -69,6 +69,8 @@ MRESULT SectorDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         return 0;
     case WM_CONTROL:
+        // The method is taken at the click, not at OK, and Cancel keeps it: it says how
+        // the drive is read, not which run, and only the run waits for valid numbers.
         switch (SHORT1FROMMP(mp1)) {
         case kIdSectorIoctl:
             sessionState.accessMethod = kMethodTrackLogical;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "views.h"
+#include "view_lines.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "../../platform/dos/machine.h"
+#include "machine.h"
 #include "pm_testing.h"
 #include "disk_images.h"
 #include "sector_run.h"
 #include "session.h"
-#include "views.h"
+#include "overlay_window.h"
 
 #ifndef TARVIN_ARTIFACT_DIR
 #error "TARVIN_ARTIFACT_DIR must name the folder for screenshots"

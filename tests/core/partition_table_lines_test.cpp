@@ -7,7 +7,7 @@
 #include <random>
 
 #include "partition_names.h"
-#include "views.h"
+#include "view_lines.h"
 
 namespace {
 

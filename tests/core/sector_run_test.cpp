@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/dos/machine.h"
-#include "../../platform/dos/machine_testing.h"
+#include "machine.h"
+#include "machine_testing.h"
 #include "pm_testing.h"
 #include "disk_images.h"
 #include "hex_dump.h"

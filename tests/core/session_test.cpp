@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-#include "../../platform/dos/machine.h"
+#include "machine.h"
 #include "session.h"
 
 namespace {

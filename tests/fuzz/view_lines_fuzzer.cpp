@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "views.h"
+#include "view_lines.h"
 
 namespace {
 

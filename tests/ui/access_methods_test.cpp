@@ -1,8 +1,8 @@
 // The three access methods reach the same sectors: 1 and 2 on drive C, 3 on disk 1
 // at the drive's hidden-sector offset.
-#include "platform/dos/machine.h"
+#include "machine.h"
 #include "pm_testing.h"
-#include "resources/resources.h"
+#include "resources.h"
 #include "tarvin_fixture.h"
 
 namespace {

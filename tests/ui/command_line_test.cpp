@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/disk_images.h"
+#include "disk_images.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <Qt>
 
 #include "pm_testing.h"
-#include "resources/resources.h"
+#include "resources.h"
 #include "tarvin_fixture.h"
-#include "ui/conversion_dialog.h"
+#include "conversion_dialog.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "diskaccess/kelmor.h"
-#include "platform/dos/machine.h"
-#include "platform/dos/machine_journal.h"
-#include "tests/support/disk_images.h"
+#include "kelmor.h"
+#include "machine.h"
+#include "machine_journal.h"
+#include "disk_images.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "diskaccess/kelmor.h"
-#include "platform/dos/machine.h"
+#include "kelmor.h"
+#include "machine.h"
 #include "pm_testing.h"
-#include "resources/resources.h"
+#include "resources.h"
 #include "tarvin_fixture.h"
-#include "ui/machine_setup.h"
-#include "ui/program.h"
+#include "machine_setup.h"
+#include "program.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "pm_testing.h"
-#include "ui/program.h"
+#include "program.h"
 
 int main(int argc, char **argv)
 {

@@ -1,7 +1,7 @@
 // The entry-field number parser of dialogs 400 and 500.
 #include <gtest/gtest.h>
 
-#include "ui/number_field.h"
+#include "number_field.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <Qt>
 
 #include "pm_testing.h"
-#include "resources/resources.h"
+#include "resources.h"
 #include "tarvin_fixture.h"
 
 namespace {

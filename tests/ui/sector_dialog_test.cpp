@@ -1,9 +1,9 @@
 // Dialog 400: start sector, count and the category-8 access method.
 #include <Qt>
 
-#include "core/messages.h"
+#include "messages.h"
 #include "pm_testing.h"
-#include "resources/resources.h"
+#include "resources.h"
 #include "tarvin_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Program start: the first read, the hex view, and a first read that fails.
-#include "core/messages.h"
+#include "messages.h"
 #include "pm_testing.h"
-#include "resources/resources.h"
+#include "resources.h"
 #include "tarvin_fixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "tarvin_fixture.h"
 
-#include "core/hex_dump.h"
-#include "platform/dos/machine.h"
+#include "hex_dump.h"
+#include "machine.h"
 #include "pm_testing.h"
-#include "resources/resources.h"
-#include "ui/program.h"
+#include "resources.h"
+#include "program.h"
 
 void TarvinTest::Start(Images images, uint32_t attachFlags)
 {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/session.h"
+#include "session.h"
 #include "pmwin.h"
-#include "tests/support/disk_images.h"
+#include "disk_images.h"
 
 // Which images the machine gets, in attach order.
 enum class Images { StandardDisk, Floppy, StandardDiskAndFloppy };

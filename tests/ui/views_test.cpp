@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "pm_testing.h"
-#include "resources/resources.h"
+#include "resources.h"
 #include "tarvin_fixture.h"
 
 namespace {

@@ -3,17 +3,15 @@
 #define TARVIN_SESSION_H
 
 #include <cstdint>
+
+#include "access_methods.h"
 #include "pmwin.h"
 
 constexpr uint32_t kSectorSize = 512;
 constexpr uint32_t kMaxRunSectors = 16;
 
-// Access methods: which family of library functions reads and writes.
-constexpr int32_t kMethodTrackLogical = 1;   // LOG1_
-constexpr int32_t kMethodBytesLogical = 2;   // LOG2_
-constexpr int32_t kMethodTrackPhysical = 3;  // ABS_
-
-// View codes equal the menu command ids.
+// View codes equal the menu command ids (kCmdView* of resources.h), so a command is
+// stored as the view it shows; the user interface asserts that they agree.
 constexpr int32_t kViewHex = 111;
 constexpr int32_t kViewPartitionTable = 112;
 constexpr int32_t kViewBootSector = 113;

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "sector_fields.h"
-#include "views.h"
+#include "little_endian_fields.h"
+#include "mbr_layout.h"
+#include "view_lines.h"
 
 namespace {
 

@@ -1,33 +1,29 @@
 // The lines of the partition table view, from the 512 sector bytes alone.
 #include <cstdio>
 
-#include "sector_fields.h"
+#include "little_endian_fields.h"
+#include "mbr_layout.h"
 #include "partition_names.h"
-#include "views.h"
+#include "view_lines.h"
 
 namespace {
 
-constexpr int kEntryCount = 4;
-constexpr int kFirstEntryOffset = 446;
-constexpr int kEntrySize = 16;
 constexpr int kFirstRowDepth = 110;
 constexpr int kRowStep = 15;
-constexpr int kSignatureOffset = 510;
-static_assert(kFirstEntryOffset + kEntryCount * kEntrySize == kSignatureOffset,
-              "the four entries fill the table up to the signature");
 
 std::string FormatEntryRow(const unsigned char *entry)
 {
+    // A CHS triple is the head byte, then the cylinder and sector packed in a word.
     ChsAddress start;
     ChsAddress end;
-    UnpackCylinderSector(entry[1], ReadLe16(entry + 2), &start);
-    UnpackCylinderSector(entry[5], ReadLe16(entry + 6), &end);
+    UnpackCylinderSector(entry[kEntryFirstChs], ReadLe16(entry + kEntryFirstChs + 1), &start);
+    UnpackCylinderSector(entry[kEntryLastChs], ReadLe16(entry + kEntryLastChs + 1), &end);
     // The count comes before the offset, although the entry stores the offset first.
     char row[80];
     std::snprintf(row, sizeof row, "  %c   %6s  %5u  %3u  %3u    %5u  %3u  %3u     %10u  %10u",
-                  BootIndicatorCharacter(entry[0]), PartitionTypeName(entry[4]),
+                  BootIndicatorCharacter(entry[kEntryStatus]), PartitionTypeName(entry[kEntryType]),
                   start.cylinder, start.head, start.sector, end.cylinder, end.head, end.sector,
-                  ReadLe32(entry + 12), ReadLe32(entry + 8));
+                  ReadLe32(entry + kEntrySectorCount), ReadLe32(entry + kEntryStartSector));
     return row;
 }
 
@@ -48,9 +44,9 @@ std::vector<ViewLine> ComposePartitionTableLines(const unsigned char *sector)
     lines.push_back({"                   Start-              Ende-", 0, 70, false});
     lines.push_back({" Strt  FSTyp   Zyl. Kopf Sektor   Zyl. Kopf Sektor   Anz. Sekt.      Offset", 0, 85,
                      false});
-    for (int e = 0; e < kEntryCount; ++e)
-        lines.push_back({FormatEntryRow(sector + kFirstEntryOffset + e * kEntrySize), 0,
-                         kFirstRowDepth + e * kRowStep, false});
+    for (unsigned e = 0; e < kPartitionEntryCount; ++e)
+        lines.push_back({FormatEntryRow(sector + kPartitionTableOffset + e * kPartitionEntrySize), 0,
+                         kFirstRowDepth + static_cast<int>(e) * kRowStep, false});
     char signature[48];
     std::snprintf(signature, sizeof signature, " MBR-Kennung (55AA Hex) %sg\x81ltig!",
                   HasBootSignature(sector) ? "" : "un");
