@@ -1,8 +1,10 @@
-// Reading a 16-sector run of drive C: through each access method of Kelmor, against a
-// plain pread of the same 8 KiB from the image file, all in the page cache and measured
-// in the same run. Each method's line carries "ratio_to_pread": its time per run over
-// pread's. Every call of the library opens, queries and closes the device, so the ratio
-// is the price of that per-call work on top of the transfer.
+// Reading a 16-sector run of drive C: through each access method of Kelmor, against two
+// baselines over the same 8 KiB of the image file, all in the page cache and measured in
+// the same run: a plain pread on a descriptor kept open, and open + pread + close, which
+// is what a library call that opens its device afresh cannot go below. Each method's
+// line carries "ratio_to_pread" and "ratio_to_open_pread_close": its time per run over
+// each baseline's. The goal: method 2 at most 2, methods 1 and 3 at most 3 times
+// open + pread + close.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disk_images.h"
@@ -83,6 +86,20 @@ void BM_Pread(benchmark::State &state)
     });
 }
 
+void BM_OpenPreadClose(benchmark::State &state)
+{
+    const std::string &image = Disk().image;
+    ReadRuns(state, [&image](unsigned char *buffer) {
+        const int fd = open(image.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool read = pread(fd, buffer, kRunBytes, off_t{kHiddenSectors + kStartRba} * kSectorSize) ==
+                          static_cast<ssize_t>(kRunBytes);
+        close(fd);
+        return read;
+    });
+}
+
 void BM_Log1ReadSectors(benchmark::State &state)
 {
     Disk();
@@ -105,15 +122,16 @@ void BM_AbsReadSectors(benchmark::State &state)
     });
 }
 
-// The baseline is registered first, so it is reported before the methods.
+// The baselines are registered first, so they are reported before the methods.
 BENCHMARK(BM_Pread);
+BENCHMARK(BM_OpenPreadClose);
 BENCHMARK(BM_Log1ReadSectors);
 BENCHMARK(BM_Log2ReadBytes);
 BENCHMARK(BM_AbsReadSectors);
 
-// Adds each method's ratio to the baseline measured in the same run; with repetitions,
-// a mean is compared with pread's mean and a median with its median.
-class RatioToPreadReporter : public benchmark::ConsoleReporter {
+// Adds each method's ratios to the baselines measured in the same run; with repetitions,
+// a mean is compared with a baseline's mean and a median with its median.
+class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -121,13 +139,13 @@ public:
         for (Run &run : withRatios) {
             if (run.error_occurred || !IsTime(run))
                 continue;
-            if (run.run_name.function_name == "BM_Pread") {
-                preadTimes_[run.aggregate_name] = run.GetAdjustedRealTime();
+            const std::string &name = run.run_name.function_name;
+            if (name == "BM_Pread" || name == "BM_OpenPreadClose") {
+                baselineTimes_[{name, run.aggregate_name}] = run.GetAdjustedRealTime();
                 continue;
             }
-            auto baseline = preadTimes_.find(run.aggregate_name);
-            if (baseline != preadTimes_.end() && baseline->second > 0)
-                run.counters["ratio_to_pread"] = benchmark::Counter(run.GetAdjustedRealTime() / baseline->second);
+            AddRatio(&run, "BM_Pread", "ratio_to_pread");
+            AddRatio(&run, "BM_OpenPreadClose", "ratio_to_open_pread_close");
         }
         ConsoleReporter::ReportRuns(withRatios);
     }
@@ -139,7 +157,14 @@ private:
         return run.aggregate_name.empty() || run.aggregate_name == "mean" || run.aggregate_name == "median";
     }
 
-    std::map<std::string, double> preadTimes_;
+    void AddRatio(Run *run, const std::string &baselineName, const std::string &counter)
+    {
+        auto baseline = baselineTimes_.find({baselineName, run->aggregate_name});
+        if (baseline != baselineTimes_.end() && baseline->second > 0)
+            run->counters[counter] = benchmark::Counter(run->GetAdjustedRealTime() / baseline->second);
+    }
+
+    std::map<std::pair<std::string, std::string>, double> baselineTimes_;
 };
 
 }  // namespace
@@ -149,7 +174,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioToPreadReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -4,8 +4,8 @@
 #define KELMOR_ADDRESSING_H
 
 #include <cstdint>
-#include "exports.h"
 #include "device_geometry.h"
+#include "exports.h"
 
 namespace kelmor {
 

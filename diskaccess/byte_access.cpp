@@ -17,34 +17,29 @@ APIRET PositionAt(HFILE drive, uint32_t offset)
     return DosSetFilePtr(drive, static_cast<LONG>(offset), FILE_BEGIN, &position);
 }
 
+// `move(handle, &moved)` is the DosRead or DosWrite of the call.
+template <typename Move>
+uint32_t TransferBytes(char drive, ULONG openMode, uint32_t offset, Move move)
+{
+    OpenDevice device(Drive(drive, openMode));
+    if (device.openResult() != NO_ERROR)
+        return device.openResult();
+    if (APIRET rc = PositionAt(device.handle(), offset))
+        return rc;
+    ULONG moved = 0;
+    return move(device.handle(), &moved);
+}
+
 }  // namespace
 
 uint32_t LOG2_ReadBytes(char drive, uint32_t offset, uint32_t count, void *buffer)
 {
-    HFILE handle = 0;
-    APIRET rc = OpenDrive(drive, kOpenForReading, &handle);
-    if (rc != NO_ERROR)
-        return rc;
-    rc = PositionAt(handle, offset);
-    if (rc == NO_ERROR) {
-        ULONG moved = 0;
-        rc = DosRead(handle, buffer, count, &moved);
-    }
-    CloseDrive(handle);
-    return rc;
+    return TransferBytes(drive, kOpenForReading, offset,
+                         [&](HFILE handle, ULONG *moved) { return DosRead(handle, buffer, count, moved); });
 }
 
 uint32_t LOG2_WriteBytes(char drive, uint32_t offset, uint32_t count, const void *buffer)
 {
-    HFILE handle = 0;
-    APIRET rc = OpenDrive(drive, kOpenForWriting, &handle);
-    if (rc != NO_ERROR)
-        return rc;
-    rc = PositionAt(handle, offset);
-    if (rc == NO_ERROR) {
-        ULONG moved = 0;
-        rc = DosWrite(handle, buffer, count, &moved);
-    }
-    CloseDrive(handle);
-    return rc;
+    return TransferBytes(drive, kOpenForWriting, offset,
+                         [&](HFILE handle, ULONG *moved) { return DosWrite(handle, buffer, count, moved); });
 }

@@ -17,36 +17,42 @@ APIRET GetDeviceParameters(HFILE handle, ULONG category, unsigned char *record, 
                        &paramLength, record, recordSize, &dataLength);
 }
 
-}  // namespace
-
-APIRET QueryLogicalGeometry(HFILE drive, DiskGeometry *geometry, uint32_t *hiddenSectors,
-                            uint32_t *totalSectors)
+APIRET QueryDriveParameters(HFILE drive, DeviceParameters *p)
 {
     unsigned char record[BIOS_PARAMETER_BLOCK_SIZE] = {};
     APIRET rc = GetDeviceParameters(drive, IOCTL_DISK, record, sizeof record);
     if (rc != NO_ERROR)
         return rc;
-    geometry->cylinders = ReadLe16(record + kDriveCylindersAt);
-    geometry->heads = ReadLe16(record + kDriveHeadsAt);
-    geometry->sectorsPerTrack = ReadLe16(record + kDriveSectorsPerTrackAt);
-    *hiddenSectors = ReadLe32(record + kDriveHiddenSectorsAt);
+    p->geometry.cylinders = ReadLe16(record + kDriveCylindersAt);
+    p->geometry.heads = ReadLe16(record + kDriveHeadsAt);
+    p->geometry.sectorsPerTrack = ReadLe16(record + kDriveSectorsPerTrackAt);
+    p->hiddenSectors = ReadLe32(record + kDriveHiddenSectorsAt);
     // As in a boot sector: the 16-bit count, or 0 when the size needs the 32-bit one.
     uint32_t small = ReadLe16(record + kDriveTotalSectors16At);
-    *totalSectors = small != 0 ? small : ReadLe32(record + kDriveTotalSectors32At);
+    p->totalSectors = small != 0 ? small : ReadLe32(record + kDriveTotalSectors32At);
     return NO_ERROR;
 }
 
-APIRET QueryPhysicalGeometry(USHORT disk, DiskGeometry *geometry, uint32_t *totalSectors)
+APIRET QueryDiskParameters(HFILE disk, DeviceParameters *p)
 {
     unsigned char record[DEVICE_PARAMETER_BLOCK_SIZE] = {};
     APIRET rc = GetDeviceParameters(disk, IOCTL_PHYSICALDISK, record, sizeof record);
     if (rc != NO_ERROR)
         return rc;
-    geometry->cylinders = ReadLe16(record + kDiskCylindersAt);
-    geometry->heads = ReadLe16(record + kDiskHeadsAt);
-    geometry->sectorsPerTrack = ReadLe16(record + kDiskSectorsPerTrackAt);
-    *totalSectors = ReadLe32(record + kDiskTotalSectorsAt);
+    p->geometry.cylinders = ReadLe16(record + kDiskCylindersAt);
+    p->geometry.heads = ReadLe16(record + kDiskHeadsAt);
+    p->geometry.sectorsPerTrack = ReadLe16(record + kDiskSectorsPerTrackAt);
+    p->hiddenSectors = 0;
+    p->totalSectors = ReadLe32(record + kDiskTotalSectorsAt);
     return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET QueryDeviceParameters(const OpenDevice &device, DeviceParameters *parameters)
+{
+    return device.isDisk() ? QueryDiskParameters(device.handle(), parameters)
+                           : QueryDriveParameters(device.handle(), parameters);
 }
 
 APIRET CheckGeometryUsable(const DiskGeometry &geometry)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include "doscalls.h"
+#include "kelmor_handles.h"
 
 namespace kelmor {
 
@@ -15,10 +16,15 @@ struct DiskGeometry {
 };
 
 // Besides the geometry, both records carry the device's size in sectors; the track
-// functions need it to refuse a run past the end before anything moves.
-APIRET QueryLogicalGeometry(HFILE drive, DiskGeometry *geometry, uint32_t *hiddenSectors,
-                            uint32_t *totalSectors);
-APIRET QueryPhysicalGeometry(USHORT disk, DiskGeometry *geometry, uint32_t *totalSectors);
+// functions need it to refuse a run past the end before anything moves. A disk has no
+// hidden sectors.
+struct DeviceParameters {
+    DiskGeometry geometry;
+    uint32_t hiddenSectors;
+    uint32_t totalSectors;
+};
+
+APIRET QueryDeviceParameters(const OpenDevice &device, DeviceParameters *parameters);
 
 // A device reporting 0 heads or 0 sectors per track cannot be addressed by CHS at all;
 // 0 when usable, else ERROR_INVALID_PARAMETER.

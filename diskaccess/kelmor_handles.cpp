@@ -4,6 +4,8 @@
 
 namespace kelmor {
 
+namespace {
+
 APIRET OpenDrive(char letter, ULONG openMode, HFILE *drive)
 {
     DeviceName name = MakeDeviceName(letter);
@@ -11,20 +13,37 @@ APIRET OpenDrive(char letter, ULONG openMode, HFILE *drive)
     return DosOpen(name.text, drive, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, openMode, nullptr);
 }
 
-void CloseDrive(HFILE drive)
-{
-    DosClose(drive);
-}
-
-APIRET OpenDisk(char digit, USHORT *disk)
+APIRET OpenDisk(char digit, HFILE *disk)
 {
     DeviceName name = MakeDeviceName(digit);
-    return DosPhysicalDisk(INFO_GETIOCTLHANDLE, disk, sizeof *disk, name.text, sizeof name.text);
+    USHORT handle = 0;
+    const APIRET rc = DosPhysicalDisk(INFO_GETIOCTLHANDLE, &handle, sizeof handle, name.text, sizeof name.text);
+    *disk = handle;
+    return rc;
 }
 
-void ReleaseDisk(USHORT disk)
+void ReleaseDisk(HFILE disk)
 {
-    DosPhysicalDisk(INFO_FREEIOCTLHANDLE, nullptr, 0, &disk, sizeof disk);
+    USHORT handle = static_cast<USHORT>(disk);
+    DosPhysicalDisk(INFO_FREEIOCTLHANDLE, nullptr, 0, &handle, sizeof handle);
+}
+
+}  // namespace
+
+OpenDevice::OpenDevice(const DeviceRequest &request)
+    : disk_(request.disk),
+      openResult_(request.disk ? OpenDisk(request.name, &handle_) : OpenDrive(request.name, request.openMode, &handle_))
+{
+}
+
+OpenDevice::~OpenDevice()
+{
+    if (openResult_ != NO_ERROR)
+        return;
+    if (disk_)
+        ReleaseDisk(handle_);
+    else
+        DosClose(handle_);
 }
 
 }  // namespace kelmor

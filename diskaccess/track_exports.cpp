@@ -2,8 +2,8 @@
 // of sectors moved track by track, under the device lock.
 #include "exports.h"
 
-#include "kelmor_handles.h"
 #include "device_geometry.h"
+#include "kelmor_handles.h"
 #include "track_transfer.h"
 
 using namespace kelmor;
@@ -37,52 +37,23 @@ APIRET TransferUnderLock(HFILE handle, ULONG category, ULONG function, uint32_t 
     return rc;
 }
 
-APIRET TransferOnDrive(char letter, ULONG openMode, ULONG function, uint32_t rba, uint32_t count,
-                       unsigned char *buffer, uint32_t lockRequirement)
+// Open, query, check, then the transfer under the lock; the device closes on return.
+APIRET TransferRun(const DeviceRequest &request, ULONG function, uint32_t rba, uint32_t count,
+                   unsigned char *buffer, uint32_t lockRequirement)
 {
-    HFILE drive = 0;
-    APIRET rc = OpenDrive(letter, openMode, &drive);
-    if (rc != NO_ERROR)
-        return rc;
-    // An empty run moves nothing, yet its drive must exist, as for method 2.
-    if (count == 0) {
-        CloseDrive(drive);
+    OpenDevice device(request);
+    if (device.openResult() != NO_ERROR)
+        return device.openResult();
+    // An empty run moves nothing, yet its drive or disk must exist, as for method 2.
+    if (count == 0)
         return NO_ERROR;
-    }
-    DiskGeometry geometry;
-    uint32_t hiddenSectors = 0;
-    uint32_t totalSectors = 0;
-    rc = QueryLogicalGeometry(drive, &geometry, &hiddenSectors, &totalSectors);
+    DeviceParameters parameters;
+    APIRET rc = QueryDeviceParameters(device, &parameters);
     if (rc == NO_ERROR)
-        rc = CheckTrackRun(geometry, totalSectors, rba, count);
+        rc = CheckTrackRun(parameters.geometry, parameters.totalSectors, rba, count);
     if (rc == NO_ERROR)
-        rc = TransferUnderLock(drive, IOCTL_DISK, function, rba, count, geometry, buffer,
-                               lockRequirement);
-    CloseDrive(drive);
-    return rc;
-}
-
-APIRET TransferOnDisk(char digit, ULONG function, uint32_t rba, uint32_t count,
-                      unsigned char *buffer, uint32_t lockRequirement)
-{
-    USHORT disk = 0;
-    APIRET rc = OpenDisk(digit, &disk);
-    if (rc != NO_ERROR)
-        return rc;
-    // An empty run moves nothing, yet its disk must exist.
-    if (count == 0) {
-        ReleaseDisk(disk);
-        return NO_ERROR;
-    }
-    DiskGeometry geometry;
-    uint32_t totalSectors = 0;
-    rc = QueryPhysicalGeometry(disk, &geometry, &totalSectors);
-    if (rc == NO_ERROR)
-        rc = CheckTrackRun(geometry, totalSectors, rba, count);
-    if (rc == NO_ERROR)
-        rc = TransferUnderLock(disk, IOCTL_PHYSICALDISK, function, rba, count, geometry, buffer,
-                               lockRequirement);
-    ReleaseDisk(disk);
+        rc = TransferUnderLock(device.handle(), device.category(), function, rba, count,
+                               parameters.geometry, buffer, lockRequirement);
     return rc;
 }
 
@@ -98,27 +69,27 @@ unsigned char *DataArea(const void *buffer)
 uint32_t LOG1_ReadSectors(char drive, uint32_t rba, uint32_t count, void *buffer,
                           uint32_t lockRequirement)
 {
-    return TransferOnDrive(drive, kOpenForReading, DSK_READTRACK, rba, count,
-                           static_cast<unsigned char *>(buffer), lockRequirement);
+    return TransferRun(Drive(drive, kOpenForReading), DSK_READTRACK, rba, count,
+                       static_cast<unsigned char *>(buffer), lockRequirement);
 }
 
 uint32_t LOG1_WriteSectors(char drive, uint32_t rba, uint32_t count, const void *buffer,
                            uint32_t lockRequirement)
 {
-    return TransferOnDrive(drive, kOpenForWriting, DSK_WRITETRACK, rba, count, DataArea(buffer),
-                           lockRequirement);
+    return TransferRun(Drive(drive, kOpenForWriting), DSK_WRITETRACK, rba, count, DataArea(buffer),
+                       lockRequirement);
 }
 
 uint32_t ABS_ReadSectors(char disk, uint32_t rba, uint32_t count, void *buffer,
                          uint32_t lockRequirement)
 {
-    return TransferOnDisk(disk, PDSK_READPHYSTRACK, rba, count,
-                          static_cast<unsigned char *>(buffer), lockRequirement);
+    return TransferRun(Disk(disk), PDSK_READPHYSTRACK, rba, count,
+                       static_cast<unsigned char *>(buffer), lockRequirement);
 }
 
 uint32_t ABS_WriteSectors(char disk, uint32_t rba, uint32_t count, const void *buffer,
                           uint32_t lockRequirement)
 {
-    return TransferOnDisk(disk, PDSK_WRITEPHYSTRACK, rba, count, DataArea(buffer),
-                          lockRequirement);
+    return TransferRun(Disk(disk), PDSK_WRITEPHYSTRACK, rba, count, DataArea(buffer),
+                       lockRequirement);
 }

@@ -1,6 +1,8 @@
 #include "track_transfer.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "addressing.h"
 #include "track_layout.h"
@@ -28,40 +30,29 @@ APIRET TransferTracks(HFILE handle, ULONG category, ULONG function, uint32_t sta
 {
     const uint32_t spt = geometry.sectorsPerTrack;
     const ULONG packetSize = TrackLayoutSize(spt);
-    auto *packet = static_cast<unsigned char *>(std::malloc(packetSize));
-    if (packet == nullptr)
+    std::unique_ptr<unsigned char, decltype(&std::free)> packet(
+        static_cast<unsigned char *>(std::malloc(packetSize)), &std::free);
+    if (!packet)
         return ERROR_NOT_ENOUGH_MEMORY;
-    FillSectorTable(packet, spt);
+    FillSectorTable(packet.get(), spt);
 
-    const ChsAddress start = RBAToCHS(startRba, geometry);
-    const ChsAddress end = RBAToCHS(startRba + count - 1, geometry);
+    // Track by track, each call from where the run stands to the end of its track or of
+    // the run; the run has passed CheckTrackRun, so every cylinder fits the packet.
     unsigned char *position = buffer;
-    for (uint32_t c = start.cylinder; c <= end.cylinder; ++c) {
-        for (uint32_t h = 0; h < geometry.heads; ++h) {
-            if ((c == start.cylinder && h < start.head) || (c == end.cylinder && h > end.head))
-                continue;
-            uint32_t first = 0;
-            uint32_t sectors = spt;
-            if (c == start.cylinder && h == start.head) {
-                first = start.sector - 1;
-                sectors = spt - (start.sector - 1);
-            }
-            if (c == end.cylinder && h == end.head)
-                sectors = sectors + end.sector - spt;
-            SetTrack(packet, c, h, first, sectors);
-
-            ULONG paramLength = packetSize;
-            ULONG dataLength = sectors * kSectorSize;
-            APIRET rc = DosDevIOCtl(handle, category, function, packet, packetSize, &paramLength,
-                                    position, sectors * kSectorSize, &dataLength);
-            if (rc != NO_ERROR) {
-                std::free(packet);
-                return rc;
-            }
-            position += sectors * kSectorSize;
-        }
+    for (uint32_t rba = startRba, left = count; left > 0;) {
+        const ChsAddress at = RBAToCHS(rba, geometry);
+        const uint32_t sectors = std::min(left, spt - (at.sector - 1));
+        SetTrack(packet.get(), at.cylinder, at.head, at.sector - 1, sectors);
+        ULONG paramLength = packetSize;
+        ULONG dataLength = sectors * kSectorSize;
+        APIRET rc = DosDevIOCtl(handle, category, function, packet.get(), packetSize, &paramLength, position,
+                                sectors * kSectorSize, &dataLength);
+        if (rc != NO_ERROR)
+            return rc;
+        position += sectors * kSectorSize;
+        rba += sectors;
+        left -= sectors;
     }
-    std::free(packet);
     return NO_ERROR;
 }
 

@@ -3,8 +3,8 @@
 #define KELMOR_TRACK_TRANSFER_H
 
 #include <cstdint>
-#include "doscalls.h"
 #include "device_geometry.h"
+#include "doscalls.h"
 
 namespace kelmor {
 

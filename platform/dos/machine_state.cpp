@@ -1,6 +1,7 @@
 #include "machine_state.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace dos {
@@ -15,20 +16,27 @@ Medium::~Medium()
 
 namespace {
 
+int descriptorFolder = -1;
+
+void ForgetDescriptorFolder()
+{
+    if (descriptorFolder >= 0)
+        ::close(descriptorFolder);
+    descriptorFolder = -1;
+}
+
 // Our own descriptors as a folder: reopening through it walks one name instead of four
-// on every call. Opened again in a forked child, which must not reach its parent's table.
+// on every call. A forked child must not reach its parent's table: fork drops the folder
+// there, and the child opens its own on first use, so no call pays for a getpid. Without
+// that guarantee (the handler could not be registered) every reopen walks the path.
 int OwnDescriptorFolder()
 {
-    static int folder = -1;
-    static pid_t owner = 0;
-    const pid_t self = ::getpid();
-    if (folder < 0 || owner != self) {
-        if (folder >= 0)
-            ::close(folder);
-        folder = ::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        owner = self;
-    }
-    return folder;
+    static const bool forgottenInChildren = ::pthread_atfork(nullptr, nullptr, ForgetDescriptorFolder) == 0;
+    if (!forgottenInChildren)
+        return -1;
+    if (descriptorFolder < 0)
+        descriptorFolder = ::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return descriptorFolder;
 }
 
 }  // namespace

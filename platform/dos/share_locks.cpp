@@ -8,9 +8,13 @@ namespace {
 
 // Sentinel bytes far beyond any data: four per device, one for each way an open can
 // use or deny the device. Holding one is a shared lock; asking whether anybody else
-// holds one is a probe for an exclusive lock.
+// holds one is a probe for an exclusive lock. Laid out so that what the usual opens hold
+// is one run of bytes, and what they probe is one run: a read denying writes holds
+// reading and denying-write and probes writing and denying-read; a write denying both
+// holds the last three and probes the first three. One fcntl each, whatever the mode.
 constexpr uint64_t kSentinelBase = uint64_t(1) << 62;
-enum Role : uint64_t { kReading = 0, kWriting = 1, kDenyingRead = 2, kDenyingWrite = 3 };
+constexpr unsigned kRoleCount = 4;
+enum Role : unsigned { kReading = 1u << 0, kDenyingWrite = 1u << 1, kWriting = 1u << 2, kDenyingRead = 1u << 3 };
 
 struct flock Range(short type, uint64_t offset, uint64_t length)
 {
@@ -22,18 +26,40 @@ struct flock Range(short type, uint64_t offset, uint64_t length)
     return l;
 }
 
-uint64_t Sentinel(uint64_t deviceKey, Role role) { return kSentinelBase + deviceKey * 4 + role; }
-
-bool Hold(int fd, uint64_t deviceKey, Role role)
+// Calls `apply(first sentinel, count)` for each run of consecutive roles in `roles`,
+// until one returns false.
+template <typename Apply>
+bool ForEachRun(uint64_t deviceKey, unsigned roles, Apply apply)
 {
-    struct flock l = Range(F_RDLCK, Sentinel(deviceKey, role), 1);
-    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+    for (unsigned first = 0; first < kRoleCount;) {
+        if (!(roles & (1u << first))) {
+            ++first;
+            continue;
+        }
+        unsigned end = first;
+        while (end < kRoleCount && (roles & (1u << end)))
+            ++end;
+        if (!apply(kSentinelBase + deviceKey * kRoleCount + first, end - first))
+            return false;
+        first = end;
+    }
+    return true;
 }
 
-bool HeldElsewhere(int fd, uint64_t deviceKey, Role role)
+bool Hold(int fd, uint64_t deviceKey, unsigned roles)
 {
-    struct flock l = Range(F_WRLCK, Sentinel(deviceKey, role), 1);
-    return ::fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type != F_UNLCK;
+    return ForEachRun(deviceKey, roles, [fd](uint64_t first, uint64_t count) {
+        struct flock l = Range(F_RDLCK, first, count);
+        return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+    });
+}
+
+bool HeldElsewhere(int fd, uint64_t deviceKey, unsigned roles)
+{
+    return !ForEachRun(deviceKey, roles, [fd](uint64_t first, uint64_t count) {
+        struct flock l = Range(F_WRLCK, first, count);
+        return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_UNLCK;
+    });
 }
 
 }  // namespace
@@ -42,17 +68,13 @@ bool TakeShareMode(int fd, uint64_t deviceKey, const ShareRequest &r)
 {
     // A read that denies nobody (geometry queries) stays out of the way of everything.
     const bool visibleRead = r.reads && (r.denyRead || r.denyWrite);
+    const unsigned held = (visibleRead ? kReading : 0) | (r.writes ? kWriting : 0) | (r.denyRead ? kDenyingRead : 0) |
+                          (r.denyWrite ? kDenyingWrite : 0);
+    const unsigned conflicting = (r.writes ? kDenyingWrite : 0) | (visibleRead ? kDenyingRead : 0) |
+                                 (r.denyWrite ? kWriting : 0) | (r.denyRead ? kReading : 0);
     // Hold first, probe second: of two conflicting opens racing each other, the one that
     // probes last always sees the other, so both can fail but never both succeed.
-    const bool held = (!visibleRead || Hold(fd, deviceKey, kReading)) && (!r.writes || Hold(fd, deviceKey, kWriting))
-                      && (!r.denyRead || Hold(fd, deviceKey, kDenyingRead))
-                      && (!r.denyWrite || Hold(fd, deviceKey, kDenyingWrite));
-    if (!held)
-        return false;
-    return !(r.writes && HeldElsewhere(fd, deviceKey, kDenyingWrite))
-           && !(visibleRead && HeldElsewhere(fd, deviceKey, kDenyingRead))
-           && !(r.denyWrite && HeldElsewhere(fd, deviceKey, kWriting))
-           && !(r.denyRead && HeldElsewhere(fd, deviceKey, kReading));
+    return Hold(fd, deviceKey, held) && !HeldElsewhere(fd, deviceKey, conflicting);
 }
 
 bool TakeWriteIntent(int fd, uint64_t deviceKey)
@@ -67,8 +89,10 @@ bool TakeWriteIntent(int fd, uint64_t deviceKey)
 
 void DropWriteIntent(int fd, uint64_t deviceKey)
 {
-    struct flock l = Range(F_UNLCK, Sentinel(deviceKey, kWriting), 1);
-    ::fcntl(fd, F_OFD_SETLK, &l);
+    ForEachRun(deviceKey, kWriting, [fd](uint64_t first, uint64_t count) {
+        UnlockRange(fd, first, count);
+        return true;
+    });
 }
 
 bool LockRange(int fd, bool exclusive, uint64_t offset, uint64_t length)
