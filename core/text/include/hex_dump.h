@@ -13,7 +13,8 @@ void FormatRunText(const unsigned char *bytes, uint32_t count, char *text);
 // bytes before the bad pair are stored and the rest of `bytes` is untouched.
 int ParseRunText(const char *text, uint32_t length, uint32_t count, unsigned char *bytes);
 
-// line: 80 characters written; always 1.
+// line: 80 characters written. Always 1: a line cannot fail to format, and the answer
+// keeps the shape of its pair ParseHexLine, which answers 1 or 0.
 int FormatHexLine(char *line, const unsigned char *bytes, uint32_t offset);
 // Reads columns 11 to 59 only; 1 when all 16 pairs are hexadecimal.
 int ParseHexLine(unsigned char *bytes, const char *line);
