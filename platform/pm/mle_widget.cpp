@@ -100,12 +100,12 @@ MRESULT MleWidget::import(PIPT point, ULONG count)
     }
     if (document()->isEmpty()) {
         // The program's read: the control was just emptied. Qt's own way to replace
-        // the whole text starts the document afresh: it frees the deleted text, which
-        // the document otherwise keeps for good (memory stays flat over any number of
-        // reads), leaves nothing to undo, neither the read nor the delete before it,
-        // and puts the caret at the start, so the first key typed overtypes the first
-        // character. Moved there afterwards from the end of the new text, the caret
-        // would first make the view find where that end lies, laying out every line.
+        // the whole text starts the document afresh: it frees deleted text, which the
+        // document otherwise keeps for good (memory stays flat over any number of
+        // reads), leaves nothing to undo, and puts the caret at the start, so the
+        // first key typed overtypes the first character. Moved there afterwards from
+        // the end of the new text, the caret would first make the view find where
+        // that end lies, laying out every line.
         setPlainText(FromCp437(bytes));
         *point = length();
         return MRFROMLONG(taken);
@@ -162,6 +162,13 @@ MRESULT MleWidget::remove(long start, long count)
 {
     const long first = clamp(start);
     const long last = clamp(first + std::max(0L, count));
+    if (first == 0 && last == length() && last > 0) {
+        // The whole text, as the program deletes it before each read: Qt drops a
+        // document's text at once and starts it afresh, where taking it out piece by
+        // piece would record every line for an undo that the read after it drops anyway.
+        clear();
+        return MRFROMLONG(last);
+    }
     QTextCursor cursor(document());
     cursor.setPosition(static_cast<int>(first));
     cursor.setPosition(static_cast<int>(last), QTextCursor::KeepAnchor);
