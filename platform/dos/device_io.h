@@ -10,10 +10,9 @@
 namespace dos {
 
 // `offset` counts from the device's first byte. A range not wholly inside the device
-// (or its medium) gives 27 and an injected fault in it gives its code, both before
-// anything moves. A write goes out under a WriteGuard, after the journal has the old
-// contents, and is on the medium (fdatasync) before 0 is returned. Block devices move
-// sector-exactly (direct I/O).
+// (or its medium) gives 27 before anything moves. A write goes out under a WriteGuard,
+// after the journal has the old contents, and is on the medium (fdatasync) before 0 is
+// returned. Block devices move sector-exactly (direct I/O).
 APIRET ReadDevice(const Handle &handle, uint64_t offset, void *buffer, size_t count);
 APIRET WriteDevice(const Handle &handle, uint64_t offset, const void *buffer, size_t count);
 
