@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "dos_test_support.h"
 
 namespace {
@@ -43,6 +46,57 @@ TEST_F(Sharing, SecondOpenOfADriveFollowsTheShareModes)
         }
         EXPECT_EQ(DosClose(first), 0u);
         EXPECT_EQ(MachineTestOpenHandleCount(), 0u);
+    }
+}
+
+// Every pair of the twelve direct-access open modes, the second open made in this process
+// and in another one: refused exactly when one open denies what the other does. A read
+// that denies nobody is a query and is never refused, nor refuses anybody.
+TEST_F(Sharing, EveryPairOfOpenModesFollowsTheSharingRules)
+{
+    struct Mode {
+        ULONG value;
+        bool reads, writes, deniesRead, deniesWrite;
+    };
+    std::vector<Mode> modes;
+    for (ULONG access : {OPEN_ACCESS_READONLY, OPEN_ACCESS_WRITEONLY, OPEN_ACCESS_READWRITE})
+        for (ULONG share : {OPEN_SHARE_DENYREADWRITE, OPEN_SHARE_DENYWRITE, OPEN_SHARE_DENYREAD, OPEN_SHARE_DENYNONE})
+            modes.push_back({OPEN_FLAGS_DASD | access | share, access != OPEN_ACCESS_WRITEONLY,
+                             access != OPEN_ACCESS_READONLY,
+                             share == OPEN_SHARE_DENYREADWRITE || share == OPEN_SHARE_DENYREAD,
+                             share == OPEN_SHARE_DENYREADWRITE || share == OPEN_SHARE_DENYWRITE});
+    auto visibleRead = [](const Mode &m) { return m.reads && (m.deniesRead || m.deniesWrite); };
+    auto conflict = [&](const Mode &a, const Mode &b) {
+        return (a.deniesRead && visibleRead(b)) || (a.deniesWrite && b.writes) || (b.deniesRead && visibleRead(a)) ||
+               (b.deniesWrite && a.writes);
+    };
+    const std::string image = dir.file("disk.img");
+    auto openInChild = [&](ULONG mode) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            MachineReset();
+            HFILE h = 0;
+            APIRET rc = MachineAttachDisk(image.c_str(), 0);
+            if (rc == 0)
+                rc = Open("C:", mode, &h);
+            ::_exit(int(rc));
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? APIRET(WEXITSTATUS(status)) : APIRET(~0u);
+    };
+    for (const Mode &first : modes) {
+        for (const Mode &second : modes) {
+            SCOPED_TRACE(::testing::Message() << std::hex << first.value << " then " << second.value);
+            const APIRET expected = conflict(first, second) ? ERROR_SHARING_VIOLATION : NO_ERROR;
+            HFILE held = 0, h = 0;
+            ASSERT_EQ(Open("C:", first.value, &held), 0u);
+            EXPECT_EQ(Open("C:", second.value, &h), expected);
+            if (expected == NO_ERROR)
+                EXPECT_EQ(DosClose(h), 0u);
+            EXPECT_EQ(openInChild(second.value), expected) << "another process";
+            EXPECT_EQ(DosClose(held), 0u);
+        }
     }
 }
 
