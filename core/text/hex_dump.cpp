@@ -1,11 +1,10 @@
 // The hex dump text. A run of 16 sectors is 43,520 characters and is rebuilt on every
-// read, so a data line is written a word at a time: its hex pairs come from a table of
-// 256 two-digit entries, its character column from arithmetic on eight bytes at once,
-// with no branch per character. The result is byte for byte what the printf formats of
-// the text layout give.
+// read, so a data line is written whole: a template with its fixed characters, the hex
+// pairs from a table of 256 two-digit entries, the character column from arithmetic on
+// eight bytes at once; no branch per character. The result is byte for byte what the
+// printf formats of the text layout give.
 #include "hex_dump.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -26,9 +25,10 @@ constexpr size_t kCharacterColumn = 63;
 constexpr size_t kLineEndColumn = kHexLineLength - 1;
 
 struct HexTables {
-    char pair[256][2];
-    unsigned char nibble[256];  // a hex digit's value, kNotHex for any other character
+    char dataLine[kHexLineLength];  // the fixed characters of a data line
     char blankLine[kHexLineLength];
+    char pair[256][2];
+    unsigned char nibble[256];      // a hex digit's value, kNotHex for any other character
 };
 
 constexpr HexTables MakeTables()
@@ -45,89 +45,56 @@ constexpr HexTables MakeTables()
         t.nibble[static_cast<unsigned char>('A' + d)] = static_cast<unsigned char>(10 + d);
         t.nibble[static_cast<unsigned char>('a' + d)] = static_cast<unsigned char>(10 + d);
     }
-    for (size_t c = 0; c < kHexLineLength; ++c)
+    for (size_t c = 0; c < kHexLineLength; ++c) {
+        t.dataLine[c] = ' ';
         t.blankLine[c] = ' ';
+    }
+    t.dataLine[kColonColumn] = ':';
+    t.dataLine[kDashColumn] = '-';
+    t.dataLine[kLineEndColumn] = '\n';
     t.blankLine[kLineEndColumn] = '\n';
     return t;
 }
 
 constexpr HexTables kTables = MakeTables();
 
-// Eight characters as one word: character k is byte k counted from the low end, on any
-// host, so the words below read in the order the characters stand in the line.
-inline uint64_t LoadWord(const unsigned char *p)
-{
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    return word;
-}
-
-inline void StoreWord(char *p, uint64_t word)
-{
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    std::memcpy(p, &word, sizeof word);
-}
-
 constexpr uint64_t EveryByte(unsigned char c)
 {
     return 0x0101010101010101ull * c;
 }
 
-constexpr uint64_t kBlank = ' ';
-
-// The two digits of byte `b` of `word` in the low 16 bits, the first one lowest.
-inline uint64_t PairOf(uint64_t word, int b)
+// The character column for eight bytes: printable ASCII (20 to 7E) as itself, every
+// other byte as '.'. Bit 7 of a byte of `printable` is set when the byte is at least 20,
+// below 7F and below 80; no addition carries into the next byte, since bit 7 was cleared
+// first, so the bytes are independent and the host's byte order does not matter.
+inline void WriteShownCharacters(char *out, const unsigned char *bytes)
 {
-    const char *pair = kTables.pair[(word >> (8 * b)) & 0xFF];
-    return static_cast<unsigned char>(pair[0]) | static_cast<uint64_t>(static_cast<unsigned char>(pair[1])) << 8;
-}
-
-// The eight bytes of `word` as "XX XX XX XX XX XX XX XX ": 24 characters, three words.
-inline void WritePairGroup(char *out, uint64_t word)
-{
-    const uint64_t p0 = PairOf(word, 0), p1 = PairOf(word, 1), p2 = PairOf(word, 2), p3 = PairOf(word, 3);
-    const uint64_t p4 = PairOf(word, 4), p5 = PairOf(word, 5), p6 = PairOf(word, 6), p7 = PairOf(word, 7);
-    StoreWord(out, p0 | kBlank << 16 | p1 << 24 | kBlank << 40 | p2 << 48);
-    StoreWord(out + 8, kBlank | p3 << 8 | kBlank << 24 | p4 << 32 | kBlank << 48 | p5 << 56);
-    StoreWord(out + 16, p5 >> 8 | kBlank << 8 | p6 << 16 | kBlank << 32 | p7 << 40 | kBlank << 56);
-}
-
-// The character column: printable ASCII (20 to 7E) as itself, every other byte as '.'.
-// Bit 7 of a byte of `printable` is set when the byte is at least 20, below 7F, and
-// below 80; the additions stay inside each byte because bit 7 was cleared first.
-inline uint64_t ShownCharacters(uint64_t word)
-{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
     const uint64_t low7 = word & EveryByte(0x7F);
     const uint64_t printable = (low7 + EveryByte(0x60)) & ~(low7 + EveryByte(0x01)) & ~word & EveryByte(0x80);
     const uint64_t keep = (printable >> 7) * 0xFF;
-    return (word & keep) | (EveryByte('.') & ~keep);
+    const uint64_t shown = (word & keep) | (EveryByte('.') & ~keep);
+    std::memcpy(out, &shown, sizeof shown);
 }
 
-// "OOOOOOOO:  " then the two pair groups around "- ", three blanks, the characters.
-void WriteDataLine(char *line, const unsigned char *bytes, uint32_t offset)
+[[gnu::always_inline]] inline void WriteDataLine(char *__restrict line, const unsigned char *__restrict bytes,
+                                                 uint32_t offset)
 {
-    const uint64_t first = LoadWord(bytes);
-    const uint64_t second = LoadWord(bytes + 8);
-    const uint64_t offsetBytes = static_cast<uint64_t>(offset >> 24) | ((offset >> 16) & 0xFF) << 8 |
-                                 ((offset >> 8) & 0xFF) << 16 | static_cast<uint64_t>(offset & 0xFF) << 24;
-    StoreWord(line, PairOf(offsetBytes, 0) | PairOf(offsetBytes, 1) << 16 | PairOf(offsetBytes, 2) << 32 |
-                        PairOf(offsetBytes, 3) << 48);
-    std::memcpy(line + kColonColumn, ":  ", 3);
-    WritePairGroup(line + kFirstGroupColumn, first);
-    std::memcpy(line + kDashColumn, "- ", 2);
-    WritePairGroup(line + kSecondGroupColumn, second);
-    std::memcpy(line + kSecondGroupColumn + 24, "  ", 2);
-    StoreWord(line + kCharacterColumn, ShownCharacters(first));
-    StoreWord(line + kCharacterColumn + 8, ShownCharacters(second));
-    line[kLineEndColumn] = '\n';
+    std::memcpy(line, kTables.dataLine, kHexLineLength);
+#pragma GCC unroll 4
+    for (size_t i = 0; i < 4; ++i)
+        std::memcpy(line + 2 * i, kTables.pair[(offset >> (24 - 8 * i)) & 0xFF], 2);
+#pragma GCC unroll 8
+    for (size_t i = 0; i < 8; ++i) {
+        std::memcpy(line + kFirstGroupColumn + 3 * i, kTables.pair[bytes[i]], 2);
+        std::memcpy(line + kSecondGroupColumn + 3 * i, kTables.pair[bytes[8 + i]], 2);
+    }
+    WriteShownCharacters(line + kCharacterColumn, bytes);
+    WriteShownCharacters(line + kCharacterColumn + 8, bytes + 8);
 }
 
-static_assert(kFirstGroupColumn + 24 == kDashColumn && kDashColumn + 2 == kSecondGroupColumn &&
-                  kSecondGroupColumn + 26 == kCharacterColumn && kCharacterColumn + 16 == kLineEndColumn,
-              "the data line's parts follow each other without a gap");
+static_assert(kCharacterColumn + 16 == kLineEndColumn, "the character column ends the line");
 
 char *AppendText(char *out, const char *text)
 {
