@@ -5,6 +5,8 @@
 #include <cstdint>
 #include "pmwin.h"
 
+// The client's edit control: kIdEditControl of resources.h, which the core cannot see;
+// ui/main_window.cpp asserts that both are the same.
 constexpr ULONG kEditControlId = 200;
 
 // window: the main client; its child 200 is the edit control. 1 or 0.
