@@ -1,6 +1,7 @@
 // The crash between a journal entry and its write: the journal's last step for an entry
 // is the fdatasync of its segment file, so once that returns the entry is durable and
-// the write has not gone out yet. Armed by MachineTestExitAfterJournal.
+// the write has not gone out yet. Armed by MachineTestExitAfterJournal. Repairing a torn
+// segment also ends in its fdatasync; the crash tests start from an intact journal.
 #include <climits>
 #include <string>
 #include <unistd.h>
