@@ -1,4 +1,7 @@
 // Byte transfers, track transfers, device names, bounds and the fault hooks.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -187,6 +190,36 @@ TEST_F(Transfers, BadTrackRequestsMoveNothing)
     }
     EXPECT_EQ(buffer, Bytes(buffer.size(), 0xCC));
     CloseDisk(disk);
+}
+
+// Handles reopen their medium through the process's own descriptor table: a forked child
+// that attaches an image of its own reads that image, never what its parent holds under
+// the same descriptor number.
+TEST_F(Transfers, ForkedChildReachesItsOwnMedium)
+{
+    const std::string other = dir.file("other.img");
+    testimg::MakeStandardDisk(other);
+    const Bytes marker = Pattern(512, 7);
+    testimg::WriteFileBytes(other, kCStart * 512, marker);
+    HFILE h = 0;
+    ASSERT_EQ(Open("C:", kReadMode, &h), 0u);
+    DosClose(h);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        MachineReset();
+        Bytes buffer(512);
+        ULONG moved = 0;
+        HFILE mine = 0;
+        if (MachineAttachDisk(other.c_str(), 0) != 0 || Open("C:", kReadMode, &mine) != 0 ||
+            DosRead(mine, buffer.data(), 512, &moved) != 0)
+            ::_exit(2);
+        ::_exit(buffer == marker ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the child read its parent's image";
 }
 
 TEST_F(Transfers, InjectedFaultHitsEveryDeviceOnTheSameSector)
