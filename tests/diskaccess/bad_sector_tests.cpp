@@ -13,7 +13,7 @@
 #include <chrono>
 #include <thread>
 
-#include "access_methods.h"
+#include "kelmor_access_methods.h"
 #include "backend_fixture.h"
 #include "kelmor.h"
 #include "machine.h"

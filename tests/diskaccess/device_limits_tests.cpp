@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "access_methods.h"
+#include "kelmor_access_methods.h"
 #include "backend_fixture.h"
 #include "kelmor.h"
 #include "machine.h"

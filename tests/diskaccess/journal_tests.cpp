@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "access_methods.h"
+#include "kelmor_access_methods.h"
 #include "backend_fixture.h"
 #include "machine.h"
 #include "machine_journal.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "access_methods.h"
+#include "kelmor_access_methods.h"
 #include "backend_fixture.h"
 #include "kelmor.h"
 

@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "access_methods.h"
+#include "kelmor_access_methods.h"
 #include "backend_fixture.h"
 #include "doscalls.h"
 #include "kelmor.h"

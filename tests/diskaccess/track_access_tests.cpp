@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "access_methods.h"
+#include "kelmor_access_methods.h"
 #include "backend_fixture.h"
 #include "kelmor.h"
 #include "machine_testing.h"

@@ -1,4 +1,4 @@
-#include "access_methods.h"
+#include "kelmor_access_methods.h"
 
 #include "kelmor.h"
 

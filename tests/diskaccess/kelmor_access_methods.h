@@ -1,8 +1,8 @@
 // The three access methods behind one shape, so a test can run the same case through
 // each: runs are given as RBA and count in the method's own addressing, reads go
 // without the lock requirement and writes with it, as the program calls them.
-#ifndef KELMOR_TEST_ACCESS_METHODS_H
-#define KELMOR_TEST_ACCESS_METHODS_H
+#ifndef KELMOR_TEST_KELMOR_ACCESS_METHODS_H
+#define KELMOR_TEST_KELMOR_ACCESS_METHODS_H
 
 #include <cstdint>
 
