@@ -1,12 +1,17 @@
 // The hex dump text. A run of 16 sectors is 43,520 characters and is rebuilt on every
-// read, so a data line is written whole: a template with its fixed characters, the hex
-// pairs from a table of 256 two-digit entries, the character column from arithmetic on
-// eight bytes at once; no branch per character. The result is byte for byte what the
+// read, so a data line is written whole: a template with its fixed characters, then the
+// hex pairs and the character column of all 16 bytes at once, with no branch per
+// character: on x86-64 in SSE2 registers, elsewhere from a table of 256 two-digit
+// entries and arithmetic on eight bytes in a word. The result is byte for byte what the
 // printf formats of the text layout give.
 #include "hex_dump.h"
 
 #include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -58,6 +63,49 @@ constexpr HexTables MakeTables()
 
 constexpr HexTables kTables = MakeTables();
 
+#if defined(__SSE2__) && defined(__x86_64__)
+
+// Sixteen values 0 to 15 as the hex digits '0' to 'F'.
+inline __m128i HexDigits(__m128i nibbles)
+{
+    const __m128i letterStep = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '9' - 1));
+    return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letterStep);
+}
+
+// Four pairs of `digits` (two characters each, the first in the low byte) three columns apart.
+inline void PutFourPairs(char *out, uint64_t digits)
+{
+    for (int pair = 0; pair < 4; ++pair) {
+        const auto two = static_cast<uint16_t>(digits >> (16 * pair));
+        std::memcpy(out + 3 * pair, &two, 2);
+    }
+}
+
+// The eight pairs of `pairs` three columns apart.
+inline void PutPairGroup(char *out, __m128i pairs)
+{
+    PutFourPairs(out, static_cast<uint64_t>(_mm_cvtsi128_si64(pairs)));
+    PutFourPairs(out + 12, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(pairs, pairs))));
+}
+
+// The hex pairs and the character column of the line's 16 bytes.
+inline void WriteLineBytes(char *line, const unsigned char *bytes)
+{
+    const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
+    const __m128i fifteen = _mm_set1_epi8(15);
+    const __m128i high = HexDigits(_mm_and_si128(_mm_srli_epi16(values, 4), fifteen));
+    const __m128i low = HexDigits(_mm_and_si128(values, fifteen));
+    PutPairGroup(line + kFirstGroupColumn, _mm_unpacklo_epi8(high, low));
+    PutPairGroup(line + kSecondGroupColumn, _mm_unpackhi_epi8(high, low));
+    // Signed compares: bytes from 80 on are negative, so below 20 as well.
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(0x1F)),
+                                            _mm_cmplt_epi8(values, _mm_set1_epi8(0x7F)));
+    const __m128i shown = _mm_or_si128(_mm_and_si128(printable, values), _mm_andnot_si128(printable, _mm_set1_epi8('.')));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + kCharacterColumn), shown);
+}
+
+#else
+
 constexpr uint64_t EveryByte(unsigned char c)
 {
     return 0x0101010101010101ull * c;
@@ -78,13 +126,9 @@ inline void WriteShownCharacters(char *out, const unsigned char *bytes)
     std::memcpy(out, &shown, sizeof shown);
 }
 
-[[gnu::always_inline]] inline void WriteDataLine(char *__restrict line, const unsigned char *__restrict bytes,
-                                                 uint32_t offset)
+// The hex pairs and the character column of the line's 16 bytes.
+inline void WriteLineBytes(char *line, const unsigned char *bytes)
 {
-    std::memcpy(line, kTables.dataLine, kHexLineLength);
-#pragma GCC unroll 4
-    for (size_t i = 0; i < 4; ++i)
-        std::memcpy(line + 2 * i, kTables.pair[(offset >> (24 - 8 * i)) & 0xFF], 2);
 #pragma GCC unroll 8
     for (size_t i = 0; i < 8; ++i) {
         std::memcpy(line + kFirstGroupColumn + 3 * i, kTables.pair[bytes[i]], 2);
@@ -92,6 +136,18 @@ inline void WriteShownCharacters(char *out, const unsigned char *bytes)
     }
     WriteShownCharacters(line + kCharacterColumn, bytes);
     WriteShownCharacters(line + kCharacterColumn + 8, bytes + 8);
+}
+
+#endif
+
+[[gnu::always_inline]] inline void WriteDataLine(char *__restrict line, const unsigned char *__restrict bytes,
+                                                 uint32_t offset)
+{
+    std::memcpy(line, kTables.dataLine, kHexLineLength);
+#pragma GCC unroll 4
+    for (size_t i = 0; i < 4; ++i)
+        std::memcpy(line + 2 * i, kTables.pair[(offset >> (24 - 8 * i)) & 0xFF], 2);
+    WriteLineBytes(line, bytes);
 }
 
 static_assert(kCharacterColumn + 16 == kLineEndColumn, "the character column ends the line");
