@@ -13,7 +13,9 @@ flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIN_SANITIZE=OFF -DTARVIN_BUILD_TE
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
   flags=(-DCMAKE_BUILD_TYPE=Debug -DTARVIN_SANITIZE=ON -DTARVIN_BUILD_TESTS=ON -DTARVIN_BUILD_BENCHMARKS=OFF)
-  export ASAN_OPTIONS=detect_leaks=0
+  # The command-line tests preload the start-up benchmark's first-paint exit into the
+  # program, which puts it ahead of the sanitizer's runtime.
+  export ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0
 fi
 
 cmake -S . -B "$dir" -G Ninja "${flags[@]}"
