@@ -1,8 +1,46 @@
 #include "dos_test_support.h"
 
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace dostest {
+
+HeldInAnotherProcess::HeldInAnotherProcess(APIRET (*hold)(const std::string &image), const std::string &image)
+{
+    int ready[2], release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) {
+        ADD_FAILURE() << "no pipes";
+        return;
+    }
+    child_ = fork();
+    if (child_ == 0) {
+        unsigned char rc = static_cast<unsigned char>(hold(image));
+        char go;
+        if (write(ready[1], &rc, 1) != 1 || read(release[0], &go, 1) != 1)
+            _exit(2);
+        _exit(0);
+    }
+    unsigned char rc = 0xFF;
+    if (child_ < 0 || read(ready[0], &rc, 1) != 1)
+        ADD_FAILURE() << "the holding process did not report";
+    result_ = rc;
+    release_ = release[1];
+    for (int fd : {ready[0], ready[1], release[0]})
+        close(fd);
+}
+
+HeldInAnotherProcess::~HeldInAnotherProcess()
+{
+    if (child_ <= 0)
+        return;
+    char go = 1;
+    EXPECT_EQ(write(release_, &go, 1), 1);
+    close(release_);
+    int status = 0;
+    EXPECT_EQ(waitpid(child_, &status, 0), child_);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
 
 std::vector<MachineDevice> ListDevices()
 {

@@ -47,6 +47,22 @@ APIRET Ioctl(HFILE handle, ULONG category, ULONG function, void *data, ULONG dat
 std::vector<unsigned char> TrackPacket(uint16_t cylinder, uint16_t head, uint16_t first, uint16_t count,
                                        uint16_t tableSize);
 
+// A forked child that runs `hold` (opening or locking something), reports its result,
+// and keeps what it holds until this goes, as another program would.
+class HeldInAnotherProcess {
+public:
+    explicit HeldInAnotherProcess(APIRET (*hold)(const std::string &image), const std::string &image);
+    ~HeldInAnotherProcess();
+    HeldInAnotherProcess(const HeldInAnotherProcess &) = delete;
+    HeldInAnotherProcess &operator=(const HeldInAnotherProcess &) = delete;
+    APIRET result() const { return result_; }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+    APIRET result_ = 0xFF;
+};
+
 uint16_t Le16(const unsigned char *p);
 uint32_t Le32(const unsigned char *p);
 

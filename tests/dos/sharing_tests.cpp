@@ -92,8 +92,9 @@ TEST_F(Sharing, EveryPairOfOpenModesFollowsTheSharingRules)
             HFILE held = 0, h = 0;
             ASSERT_EQ(Open("C:", first.value, &held), 0u);
             EXPECT_EQ(Open("C:", second.value, &h), expected);
-            if (expected == NO_ERROR)
+            if (expected == NO_ERROR) {
                 EXPECT_EQ(DosClose(h), 0u);
+            }
             EXPECT_EQ(openInChild(second.value), expected) << "another process";
             EXPECT_EQ(DosClose(held), 0u);
         }

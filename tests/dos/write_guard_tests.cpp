@@ -80,30 +80,15 @@ TEST_F(DiskWriteGuard, LockedDriveKeepsDiskWritesOut)
 TEST_F(DiskWriteGuard, DriveHeldInAnotherProcessKeepsDiskWritesOut)
 {
     const auto before = DriveCFirstSector();
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        HFILE drive = 0;
-        unsigned char rc = static_cast<unsigned char>(Open("C:", kReadMode, &drive));
-        char go;
-        if (write(ready[1], &rc, 1) != 1 || read(release[0], &go, 1) != 1)
-            _exit(2);
-        _exit(0);
+    {
+        HeldInAnotherProcess reader([](const std::string &) {
+            HFILE drive = 0;
+            return Open("C:", kReadMode, &drive);
+        }, image_);
+        ASSERT_EQ(reader.result(), 0u);
+        EXPECT_EQ(WriteDiskSector(true), ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(WriteDiskSector(false), 0u);
     }
-    unsigned char childRc = 0xFF;
-    ASSERT_EQ(read(ready[0], &childRc, 1), 1);
-    EXPECT_EQ(childRc, 0u);
-    EXPECT_EQ(WriteDiskSector(true), ERROR_SHARING_VIOLATION);
-    EXPECT_EQ(WriteDiskSector(false), 0u);
-    char go = 1;
-    EXPECT_EQ(write(release[1], &go, 1), 1);
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        close(fd);
     EXPECT_EQ(DriveCFirstSector(), before);
     EXPECT_EQ(WriteDiskSector(true), 0u);
 }
@@ -163,35 +148,18 @@ TEST_F(DiskWriteGuard, UndoHonoursAnotherProcesssDenyWriteOpen)
     disk_ = 0;
     MachineReset();
 
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        HFILE drive = 0;
-        unsigned char rc = static_cast<unsigned char>(MachineAttachDisk(image_.c_str(), 0));
-        if (rc == 0)
-            rc = static_cast<unsigned char>(Open("C:", kReadMode, &drive));
-        char go;
-        if (write(ready[1], &rc, 1) != 1 || read(release[0], &go, 1) != 1)
-            _exit(2);
-        _exit(0);
-    }
-    unsigned char childRc = 0xFF;
-    ASSERT_EQ(read(ready[0], &childRc, 1), 1);
-    EXPECT_EQ(childRc, 0u);
     MachineJournalUndoReport report = {};
-    EXPECT_EQ(MachineJournalUndo(entry, 0, &report), MACHINE_UNDO_FAILED);
-    EXPECT_EQ(report.errorCode, ERROR_SHARING_VIOLATION);
-    EXPECT_NE(DriveCFirstSector(), before);
-
-    char go = 1;
-    EXPECT_EQ(write(release[1], &go, 1), 1);
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        close(fd);
+    {
+        HeldInAnotherProcess reader([](const std::string &image) {
+            HFILE drive = 0;
+            const APIRET rc = MachineAttachDisk(image.c_str(), 0);
+            return rc ? rc : Open("C:", kReadMode, &drive);
+        }, image_);
+        ASSERT_EQ(reader.result(), 0u);
+        EXPECT_EQ(MachineJournalUndo(entry, 0, &report), MACHINE_UNDO_FAILED);
+        EXPECT_EQ(report.errorCode, ERROR_SHARING_VIOLATION);
+        EXPECT_NE(DriveCFirstSector(), before);
+    }
     EXPECT_EQ(MachineJournalUndo(entry, 0, &report), MACHINE_UNDO_DONE);
     EXPECT_EQ(DriveCFirstSector(), before);
     MachineJournalConfigure("", 0);
