@@ -67,6 +67,10 @@ std::vector<unsigned char> EncodeJournalRecord(const JournalEntry &entry);
 // none (too short, not a record, or torn).
 size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalEntry *entry);
 
+// The length a record's header gives, read before the rest of the record; 0 when the
+// bytes are no record's header.
+uint32_t JournalRecordLength(const unsigned char *header);
+
 // Record length and entry number from a trailer; false when it is not one.
 bool DecodeJournalTrailer(const unsigned char *trailer, uint32_t *recordLength, uint64_t *number);
 
