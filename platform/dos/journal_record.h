@@ -26,8 +26,10 @@
 //      4  u32  record length
 //      8  u64  entry number
 //
-// The trailer lets a writer find the last entry number from the end of the newest
-// segment without reading the journal; the checksum tells a record torn by a crash.
+// Segments grow ahead of their records and are zero beyond them, so a walk ends at the
+// first bytes that are no intact record. The trailer lets a writer check, from the end
+// it last knew, that the record before it is still intact without reading the segment;
+// the checksum tells a record torn by a crash.
 #ifndef TARVIN_JOURNAL_RECORD_H
 #define TARVIN_JOURNAL_RECORD_H
 
