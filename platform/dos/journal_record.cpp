@@ -107,11 +107,6 @@ std::vector<unsigned char> EncodeJournalRecord(const JournalEntry &entry)
     return record;
 }
 
-uint32_t JournalRecordLength(const unsigned char *header)
-{
-    return std::memcmp(header, kHeaderMagic, 4) == 0 ? ReadLe32(header + kAtLength) : 0;
-}
-
 size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalEntry *entry)
 {
     if (available < kJournalHeaderSize + kJournalTrailerSize || std::memcmp(data, kHeaderMagic, 4) != 0)

@@ -26,10 +26,8 @@
 //      4  u32  record length
 //      8  u64  entry number
 //
-// Segments grow ahead of their records and are zero beyond them, so a walk ends at the
-// first bytes that are no intact record. The trailer lets a writer check, from the end
-// it last knew, that the record before it is still intact without reading the segment;
-// the checksum tells a record torn by a crash.
+// The trailer lets a writer find the last entry number from the end of the newest
+// segment without reading the journal; the checksum tells a record torn by a crash.
 #ifndef TARVIN_JOURNAL_RECORD_H
 #define TARVIN_JOURNAL_RECORD_H
 
@@ -68,10 +66,6 @@ std::vector<unsigned char> EncodeJournalRecord(const JournalEntry &entry);
 // The length of the whole, intact record at `data`, filling `entry`; 0 when there is
 // none (too short, not a record, or torn).
 size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalEntry *entry);
-
-// The length a record's header gives, read before the rest of the record; 0 when the
-// bytes are no record's header.
-uint32_t JournalRecordLength(const unsigned char *header);
 
 // Record length and entry number from a trailer; false when it is not one.
 bool DecodeJournalTrailer(const unsigned char *trailer, uint32_t *recordLength, uint64_t *number);

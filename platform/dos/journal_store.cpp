@@ -26,8 +26,6 @@ constexpr size_t kNumberDigits = 16;
 // within bounds that keep the folder short and each file quick to read.
 constexpr uint64_t kSmallestSegment = uint64_t(64) << 10;
 constexpr uint64_t kLargestSegment = uint64_t(64) << 20;
-// How much a segment grows at a time, ahead of its records.
-constexpr uint64_t kGrowthStep = uint64_t(64) << 10;
 
 class Fd {
 public:
@@ -159,42 +157,9 @@ size_t WalkRecords(const std::vector<unsigned char> &bytes, Take take)
     return at;
 }
 
-// The last intact record of the newest segment that this process appended or found,
-// so that the next append need not read the segment again.
-struct KnownEnd {
-    dev_t device = 0;
-    ino_t inode = 0;
-    uint64_t end = 0;
-    uint64_t lastNumber = 0;
-};
-
-KnownEnd &LastKnownEnd()
-{
-    static KnownEnd known;
-    return known;
-}
-
-// True when the record that ends at `end` is intact and is entry `number`: nobody has
-// torn or replaced it since it was seen.
-bool RecordEndsAt(int fd, uint64_t end, uint64_t number)
-{
-    unsigned char trailer[kJournalTrailerSize];
-    uint32_t length = 0;
-    uint64_t trailerNumber = 0;
-    if (end < kJournalTrailerSize || ReadFully(fd, trailer, sizeof trailer, end - sizeof trailer) != 0 ||
-        !DecodeJournalTrailer(trailer, &length, &trailerNumber) || trailerNumber != number || length > end)
-        return false;
-    std::vector<unsigned char> record(length);
-    JournalEntry entry;
-    return ReadFully(fd, record.data(), length, end - length) == 0 &&
-           DecodeJournalRecord(record.data(), record.size(), &entry) == length && entry.number == number;
-}
-
 // Where the intact records of the newest segment end and the last number in it. The
-// segment is grown ahead of its records and filled with zeros, so its size says nothing:
-// the records are walked, from the end this process last knew where that record is
-// still intact, else from the start. A torn record after a crash ends the walk, and the
-// next record is written over it.
+// trailer of an intact last record answers at once; after a crash the segment is read
+// and its torn tail cut off, so the next record follows an intact one.
 int FindSegmentEnd(int fd, const Segment &segment, uint64_t *end, uint64_t *lastNumber)
 {
     *end = 0;
@@ -202,49 +167,29 @@ int FindSegmentEnd(int fd, const Segment &segment, uint64_t *end, uint64_t *last
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return errno;
-    const KnownEnd &known = LastKnownEnd();
-    if (known.device == st.st_dev && known.inode == st.st_ino && known.end > 0 &&
-        RecordEndsAt(fd, known.end, known.lastNumber)) {
-        *end = known.end;
-        *lastNumber = known.lastNumber;
-    }
     const uint64_t size = uint64_t(st.st_size);
-    unsigned char header[kJournalHeaderSize];
-    while (*end + sizeof header <= size && ReadFully(fd, header, sizeof header, *end) == 0) {
-        const uint32_t length = JournalRecordLength(header);
-        if (length < sizeof header || length > size - *end)
-            break;
-        std::vector<unsigned char> record(length);
-        JournalEntry entry;
-        if (ReadFully(fd, record.data(), length, *end) != 0 ||
-            DecodeJournalRecord(record.data(), record.size(), &entry) != length)
-            break;
-        *end += length;
-        *lastNumber = entry.number;
-    }
-    return 0;
-}
-
-// Zeros from the segment's present end to past `needed`, a step at a time, so that most
-// appends overwrite blocks the file already has: their fdatasync then carries the data
-// alone, not a change of the file's size. The record's own fdatasync makes the growth
-// durable with it.
-int GrowSegment(int fd, uint64_t needed)
-{
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return errno;
-    uint64_t size = uint64_t(st.st_size);
-    if (needed <= size)
+    if (size == 0)
         return 0;
-    const uint64_t target = (needed + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
-    static const std::vector<unsigned char> zeros(kGrowthStep);
-    while (size < target) {
-        const size_t piece = size_t(std::min<uint64_t>(target - size, zeros.size()));
-        if (int rc = WriteFully(fd, zeros.data(), piece, size))
-            return rc;
-        size += piece;
+    unsigned char trailer[kJournalTrailerSize];
+    uint32_t length = 0;
+    uint64_t number = 0;
+    if (size >= kJournalTrailerSize && ReadFully(fd, trailer, sizeof trailer, size - sizeof trailer) == 0 &&
+        DecodeJournalTrailer(trailer, &length, &number) && length <= size) {
+        std::vector<unsigned char> last(length);
+        JournalEntry entry;
+        if (ReadFully(fd, last.data(), length, size - length) == 0 &&
+            DecodeJournalRecord(last.data(), last.size(), &entry) == length && entry.number == number) {
+            *end = size;
+            *lastNumber = number;
+            return 0;
+        }
     }
+    std::vector<unsigned char> bytes;
+    if (int rc = ReadWholeFile(fd, &bytes))
+        return rc;
+    *end = WalkRecords(bytes, [&](const JournalEntry &entry) { *lastNumber = entry.number; });
+    if (::ftruncate(fd, off_t(*end)) != 0 || ::fdatasync(fd) != 0)
+        return errno;
     return 0;
 }
 
@@ -317,25 +262,16 @@ int AppendJournalEntry(const std::string &folder, uint64_t limit, JournalEntry *
         end = 0;
     }
 
-    int rc = GrowSegment(segment.get(), end + record.size());
-    if (rc == 0)
-        rc = WriteFully(segment.get(), record.data(), record.size(), end);
+    int rc = WriteFully(segment.get(), record.data(), record.size(), end);
     if (rc == 0 && ::fdatasync(segment.get()) != 0)
         rc = errno;
-    KnownEnd &known = LastKnownEnd();
     if (rc != 0) {
-        // A record whose write failed must not count: its start is wiped, so a walk ends
-        // before it and the next record is written over it.
-        static const unsigned char wipe[kJournalHeaderSize] = {};
-        if (WriteFully(segment.get(), wipe, sizeof wipe, end) == 0)
+        // A half-written record must not stay in front of the next one.
+        if (::ftruncate(segment.get(), off_t(end)) == 0)
             ::fdatasync(segment.get());
-        known = KnownEnd();
         return rc;
     }
-    struct stat st = {};
-    if (::fstat(segment.get(), &st) == 0)
-        known = {st.st_dev, st.st_ino, end + record.size(), entry->number};
-    segments.back().size = std::max<uint64_t>(uint64_t(st.st_size), end + record.size());
+    segments.back().size = end + record.size();
     Prune(dir.get(), segments, limit);
     return 0;
 }

@@ -3,8 +3,6 @@
 // that cannot be written. Every test keeps its journal in its own temporary folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -279,21 +277,15 @@ TEST_F(Journal, TornLastRecordIsIgnoredAndNumberingGoesOn)
     const std::string segment = journal + "/segment-0000000000000001.tvj";
     struct stat st;
     ASSERT_EQ(stat(segment.c_str(), &st), 0) << "segments are named by their first entry";
-    // Segments grow ahead of their records with zeros: entry 2 ends with the last trailer.
-    const Bytes bytes = testimg::ReadFileBytes(segment, 0, uint64_t(st.st_size));
-    const std::string trailerMagic = "TVJE";
-    const auto lastTrailer = std::find_end(bytes.begin(), bytes.end(), trailerMagic.begin(), trailerMagic.end());
-    ASSERT_NE(lastTrailer, bytes.end());
-    const uint64_t recordsEnd = uint64_t(lastTrailer - bytes.begin()) + 16;
 
     // A crash halfway through appending entry 2: its tail never reached the disk.
-    testimg::WriteFileBytes(segment, recordsEnd - 700, Bytes(700, 0));
+    ASSERT_EQ(truncate(segment.c_str(), st.st_size - 700), 0);
     std::vector<Shown> shown = History();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].number, 1u);
 
     // Garbage after the intact records, as a half-written block may leave.
-    testimg::WriteFileBytes(segment, recordsEnd - 700, Bytes(300, 0xEE));
+    testimg::WriteFileBytes(segment, uint64_t(st.st_size - 700), Bytes(300, 0xEE));
     EXPECT_EQ(History().size(), 1u);
     ASSERT_EQ(WriteA(7, Filled(1, 0x77)), 0u);
     shown = History();
@@ -363,27 +355,16 @@ TEST_F(Journal, WriteIsRefusedWhenTheJournalsFileSystemIsFull)
     }
     close(fd);
 
-    // The segment grows ahead of its records: entries go on into the room it already
-    // has, and the first one that needs more is refused.
-    uint32_t sector = 90;
-    uint32_t entries = 1;
-    APIRET rc = NO_ERROR;
-    Bytes before;
-    for (; rc == NO_ERROR && entries < 64; sector += 16) {
-        before = ImageSectors(sector, 16);
-        rc = WriteA(sector, Filled(16, 0x90));
-        entries += rc == NO_ERROR;
-    }
-    const uint32_t refused = sector - 16;
-    EXPECT_EQ(rc, ERROR_SECTOR_NOT_FOUND) << "ENOSPC";
-    EXPECT_EQ(ImageSectors(refused, 16), before);
+    const Bytes before = ImageSectors(90, 16);
+    EXPECT_EQ(WriteA(90, Filled(16, 0x90)), ERROR_SECTOR_NOT_FOUND) << "ENOSPC";
+    EXPECT_EQ(ImageSectors(90, 16), before);
 
     ASSERT_EQ(unlink(filler.c_str()), 0);
-    ASSERT_EQ(WriteA(refused, Filled(16, 0x90)), 0u);
+    ASSERT_EQ(WriteA(90, Filled(16, 0x90)), 0u);
     const std::vector<Shown> shown = History();
-    ASSERT_EQ(shown.size(), entries + 1);
-    EXPECT_EQ(shown[0].number, entries + 1);
-    EXPECT_EQ(shown[0].firstSector, refused);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].number, 2u);
+    EXPECT_EQ(shown[0].firstSector, 90u);
 }
 
 TEST_F(Journal, NoEntriesWhileTheJournalIsOffOrForMemoryDisks)
