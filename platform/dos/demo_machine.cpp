@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "block_device.h"
+#include "descriptor_medium.h"
 #include "doscalls.h"
 #include "error_codes.h"
 #include "fat_volume_writer.h"
@@ -37,21 +37,18 @@ FatFile ReadMeFile()
     return {"LIESMICH.TXT", std::vector<unsigned char>(kReadMe, kReadMe + sizeof kReadMe - 1)};
 }
 
-std::shared_ptr<Medium> NewMedium(const char *name, const char *source, uint64_t sectors, int *error)
+std::shared_ptr<MemoryDiskMedium> NewMedium(const char *name, const char *source, uint64_t sectors, int *error)
 {
-    auto medium = std::make_shared<Medium>();
-    medium->source = source;
+    auto medium = std::make_shared<MemoryDiskMedium>(source, ::memfd_create(name, MFD_CLOEXEC));
     medium->sectors = sectors;
-    medium->memoryDisk = true;
-    medium->fd = ::memfd_create(name, MFD_CLOEXEC);
-    *error = medium->fd < 0 ? errno : 0;
-    if (*error == 0 && ::ftruncate(medium->fd, off_t(sectors * kSectorSize)) != 0)
+    *error = medium->descriptor() < 0 ? errno : 0;
+    if (*error == 0 && ::ftruncate(medium->descriptor(), off_t(sectors * kSectorSize)) != 0)
         *error = errno;
     return medium;
 }
 
 // A hard disk: the planned partitions written and every FAT one formatted.
-std::shared_ptr<Medium> BuildDisk(const char *name, const char *source, uint32_t heads, uint32_t cylinders,
+std::shared_ptr<MemoryDiskMedium> BuildDisk(const char *name, const char *source, uint32_t heads, uint32_t cylinders,
                                   const std::vector<PartitionRequest> &primaries,
                                   const std::vector<PartitionRequest> &logicals,
                                   const std::vector<DemoVolume> &volumes, int *error)
@@ -63,7 +60,7 @@ std::shared_ptr<Medium> BuildDisk(const char *name, const char *source, uint32_t
     }
     auto medium = NewMedium(name, source, uint64_t(cylinders) * heads * 63, error);
     if (*error == 0)
-        *error = WritePartitionTables(medium->fd, plan);
+        *error = WritePartitionTables(medium->descriptor(), plan);
     for (size_t i = 0; *error == 0 && i < plan.partitions.size(); ++i) {
         const PlannedPartition &part = plan.partitions[i];
         FatVolumeSpec fat;
@@ -75,19 +72,19 @@ std::shared_ptr<Medium> BuildDisk(const char *name, const char *source, uint32_t
         fat.serial = 0x1995C000u + part.start;
         if (volumes[i].withReadMe)
             fat.files.push_back(ReadMeFile());
-        *error = WriteFatVolume(medium->fd, part.start, fat);
+        *error = WriteFatVolume(medium->descriptor(), part.start, fat);
     }
     return medium;
 }
 
-std::shared_ptr<Medium> BuildFloppy(int *error)
+std::shared_ptr<MemoryDiskMedium> BuildFloppy(int *error)
 {
     FatVolumeSpec fat = Floppy144Spec("DISKETTE");
     fat.serial = 0x1995F144u;
     fat.files.push_back(ReadMeFile());
     auto medium = NewMedium("tarvin-demo-floppy", "Demo-Diskette 1,44 MB", fat.sectors, error);
     if (*error == 0)
-        *error = WriteFatVolume(medium->fd, 0, fat);
+        *error = WriteFatVolume(medium->descriptor(), 0, fat);
     return medium;
 }
 
@@ -102,7 +99,7 @@ extern "C" uint32_t MachineAttachDemoDisks(uint32_t flags)
         int error = 0;
         auto disk1 = BuildDisk("tarvin-demo-disk1", "Demo-Festplatte 1", 255, 260, {{0x06, kHalf, true}},
                                {{0x06, kHalf, false}}, {{"SYSTEM", true}, {"DATEN", false}}, &error);
-        std::shared_ptr<Medium> disk2, floppy;
+        std::shared_ptr<MemoryDiskMedium> disk2, floppy;
         if (error == 0)
             disk2 = BuildDisk("tarvin-demo-disk2", "Demo-Festplatte 2", 16, 40, {{0x04, 40 * 16 * 63 - 63, true}}, {},
                               {{"ARCHIV", false}}, &error);
@@ -125,7 +122,7 @@ extern "C" uint32_t MachineAttachDemoDisks(uint32_t flags)
         APIRET rc = NO_ERROR;
         for (const auto &medium : {disk1, disk2, floppy}) {
             if (rc == NO_ERROR)
-                rc = AttachMedium(machine, medium, nullptr, 0);
+                rc = AttachMedium(machine, medium);
         }
         if (rc != NO_ERROR) {
             machine.media = media;

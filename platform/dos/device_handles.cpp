@@ -11,11 +11,7 @@ namespace dos {
 
 int ReopenMedium(const Device &device, APIRET *code)
 {
-    // Block devices move sector-exactly: the page cache would widen every transfer to
-    // the page around it, and one bad sector would fail its neighbours.
-    const int flags = (device.medium->readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC
-                      | (device.medium->blockDevice ? O_DIRECT : 0);
-    const int fd = device.medium->reopen(flags);
+    const int fd = device.medium->openDescription();
     if (fd < 0)
         *code = ErrnoToCode(errno, Transfer::Open);
     return fd;

@@ -11,13 +11,10 @@ namespace dos {
 
 // `offset` counts from the device's first byte. A range not wholly inside the device
 // (or its medium) gives 27 before anything moves. A write goes out under a WriteGuard,
-// after the journal has the old contents, and is on the medium (fdatasync) before 0 is
-// returned. Block devices move sector-exactly (direct I/O).
+// after the journal has the old contents, and is on the medium (flushed) before 0 is
+// returned.
 APIRET ReadDevice(const Handle &handle, uint64_t offset, void *buffer, size_t count);
 APIRET WriteDevice(const Handle &handle, uint64_t offset, const void *buffer, size_t count);
-
-// The medium's own bytes at `offset`, sector-exact on block devices; 0 or an errno.
-int ReadMediumBytes(Medium &medium, uint64_t offset, void *buffer, size_t count);
 
 // A write at the medium level with every guard a handle's write has (claims of the kernel
 // and of other handles, the range lock, the journal, durability), for writes that belong

@@ -39,7 +39,7 @@ APIRET Lock(Handle &h)
     if (!LockRange(h.fd, !h.device.medium->readOnly, LockOffset(h), LockLength(h)))
         return ERROR_DRIVE_LOCKED;
     APIRET rc = NO_ERROR;
-    if (h.device.medium->blockDevice) {
+    if (h.device.medium->kernelDevice() != 0) {
         rc = ClaimExclusively(h) == NO_ERROR ? NO_ERROR : ERROR_DRIVE_LOCKED;
         if (rc == NO_ERROR && ::flock(h.fd, LOCK_EX | LOCK_NB) != 0)
             rc = ERROR_DRIVE_LOCKED;
@@ -59,7 +59,7 @@ APIRET Unlock(Handle &h)
     if (!h.locked)
         return NO_ERROR;
     UnlockRange(h.fd, LockOffset(h), LockLength(h));
-    if (h.device.medium->blockDevice)
+    if (h.device.medium->kernelDevice() != 0)
         ::flock(h.fd, LOCK_UN);
     if (!h.claimedByOpen)
         ReleaseClaim(h);

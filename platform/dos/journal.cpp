@@ -89,13 +89,13 @@ void ConfigureJournal(const char *folder, uint64_t limit)
 
 APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count)
 {
-    if (medium.memoryDisk || count == 0)
+    if (!medium.journaled() || count == 0)
         return NO_ERROR;
     const JournalSettings settings = CurrentJournalSettings();
     if (!settings.enabled)
         return NO_ERROR;
     if (medium.journalIdentity.empty())
-        medium.journalIdentity = MediumIdentity(medium.fd);
+        medium.journalIdentity = medium.identity();
     if (medium.journalIdentity.empty())
         return ERROR_WRITE_FAULT;
 
@@ -107,7 +107,7 @@ APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, 
         return ERROR_INVALID_PARAMETER;
     entry.offset = offset;
     entry.oldContents.resize(count);
-    if (int rc = ReadMediumBytes(medium, offset, entry.oldContents.data(), count))
+    if (int rc = medium.readAt(offset, entry.oldContents.data(), count))
         return ErrnoToCode(rc, Transfer::Read);
     entry.oldSum = Crc32c(entry.oldContents.data(), count);
     entry.newPieceSums = PieceSums(newData, count);

@@ -1,54 +1,24 @@
 #include "journal_check.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "block_device.h"
-#include "device_io.h"
 #include "doscalls.h"
-#include "error_codes.h"
 #include "machine_journal.h"
+#include "medium_open.h"
 
 namespace dos {
 
-APIRET OpenJournalMedium(const std::string &path, bool forWriting, std::shared_ptr<Medium> *out)
+APIRET OpenJournalMedium(const std::string &path, bool forWriting, std::shared_ptr<Medium> *medium)
 {
-    auto medium = std::make_shared<Medium>();
-    medium->source = path;
-    medium->readOnly = !forWriting;
-    medium->fd = ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (medium->fd < 0)
-        return ErrnoToCode(errno, Transfer::Open);
-
-    struct stat st;
-    if (::fstat(medium->fd, &st) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
-    if (S_ISBLK(st.st_mode)) {
-        BlockDeviceInfo block;
-        if (int rc = QueryBlockDevice(medium->fd, &block))
-            return ErrnoToCode(rc, Transfer::Open);
-        medium->blockDevice = true;
-        medium->sectors = block.bytes / kSectorSize;
-        if (forWriting && block.readOnly)
-            return ERROR_WRITE_PROTECT;
-    } else if (S_ISREG(st.st_mode)) {
-        medium->sectors = uint64_t(st.st_size) / kSectorSize;
-    } else {
-        return ERROR_NOT_DOS_DISK;
-    }
-    *out = std::move(medium);
-    return NO_ERROR;
+    return OpenMedium(path, forWriting ? MediumAccess::ReadWrite : MediumAccess::ReadOnly, medium);
 }
 
 int CompareWithEntry(Medium &medium, const JournalEntry &entry, EntryComparison *comparison)
 {
     const size_t count = entry.oldContents.size();
     std::vector<unsigned char> now(count);
-    if (int rc = ReadMediumBytes(medium, entry.offset, now.data(), count))
+    if (int rc = medium.readAt(entry.offset, now.data(), count))
         return rc;
     EntryComparison result;
     for (size_t piece = 0; piece < entry.newPieceSums.size(); ++piece) {

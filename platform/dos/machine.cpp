@@ -1,67 +1,18 @@
 // The exported machine calls: attaching paths, detaching, and listing what they made.
 #include "machine.h"
 
-#include <cerrno>
 #include <deque>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "block_device.h"
 #include "error_codes.h"
 #include "machine_state.h"
 #include "no_throw.h"
 #include "medium_attach.h"
+#include "medium_open.h"
 
 using namespace dos;
 
 namespace {
-
-bool RefusesWriting(int error) { return error == EACCES || error == EPERM || error == EROFS; }
-
-bool IsMedium(const struct stat &st) { return S_ISREG(st.st_mode) || S_ISBLK(st.st_mode); }
-
-// Opens for reading and writing where allowed, else for reading only. Non-blocking, so
-// that whatever took the path's place since it was looked at cannot hang the open, and
-// never as a controlling terminal; the caller checks what it got.
-int OpenMedium(const char *path, bool readOnly, bool *openedReadOnly)
-{
-    constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    *openedReadOnly = true;
-    if (!readOnly) {
-        const int fd = ::open(path, O_RDWR | kOpenFlags);
-        if (fd >= 0 || !RefusesWriting(errno)) {
-            *openedReadOnly = false;
-            return fd;
-        }
-    }
-    return ::open(path, O_RDONLY | kOpenFlags);
-}
-
-// A FIFO would block the open until a writer comes, a terminal or another character
-// device acts on being opened: only regular files and block devices are opened at all.
-APIRET CheckMediumPath(const char *path)
-{
-    struct stat st;
-    if (::stat(path, &st) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
-    return IsMedium(st) ? NO_ERROR : MACHINE_ERROR_NOT_A_MEDIUM;
-}
-
-// The descriptor must still be a medium (the path may have changed since it was looked
-// at); transfers then block as usual.
-APIRET CheckOpenedMedium(int fd, struct stat *st)
-{
-    if (::fstat(fd, st) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
-    if (!IsMedium(*st))
-        return MACHINE_ERROR_NOT_A_MEDIUM;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
-    return NO_ERROR;
-}
 
 // A drive whose partition entry ran past the end of its medium ends with the medium, and
 // a clamped note names its start there.
@@ -112,32 +63,13 @@ uint32_t MachineAttachDisk(const char *path, uint32_t flags)
     return NoThrow([&]() -> APIRET {
         if (!path || !*path)
             return ERROR_INVALID_PARAMETER;
-        if (APIRET rc = CheckMediumPath(path))
+        std::shared_ptr<Medium> medium;
+        const MediumAccess access = (flags & MACHINE_READ_ONLY) ? MediumAccess::ReadOnly : MediumAccess::WriteIfAllowed;
+        if (APIRET rc = OpenMedium(path, access, &medium))
             return rc;
-        auto medium = std::make_shared<Medium>();
-        medium->source = path;
-        medium->fd = OpenMedium(path, (flags & MACHINE_READ_ONLY) != 0, &medium->readOnly);
-        if (medium->fd < 0)
-            return errno == EISDIR ? MACHINE_ERROR_NOT_A_MEDIUM : ErrnoToCode(errno, Transfer::Open);
-
-        struct stat st;
-        if (APIRET rc = CheckOpenedMedium(medium->fd, &st))
-            return rc;
-        BlockDeviceInfo block;
-        const bool isBlock = S_ISBLK(st.st_mode);
-        if (isBlock) {
-            if (int rc = QueryBlockDevice(medium->fd, &block))
-                return ErrnoToCode(rc, Transfer::Open);
-            medium->blockDevice = true;
-            medium->sectors = block.bytes / kSectorSize;
-            medium->readOnly = medium->readOnly || block.readOnly;
-        } else {
-            medium->sectors = uint64_t(st.st_size) / kSectorSize;
-        }
-
         MachineState &machine = Machine();
         std::lock_guard<std::mutex> guard(machine.mutex);
-        return AttachMedium(machine, medium, isBlock ? &block : nullptr, isBlock ? st.st_rdev : 0);
+        return AttachMedium(machine, medium);
     });
 }
 

@@ -34,7 +34,7 @@ uint32_t StateNow(const JournalEntry &entry, std::map<std::string, MediumNow> *o
     if (found == opened->end()) {
         MediumNow now;
         if (OpenJournalMedium(entry.path, false, &now.medium) == NO_ERROR)
-            now.identity = MediumIdentity(now.medium->fd);
+            now.identity = now.medium->identity();
         else
             now.medium.reset();
         found = opened->emplace(entry.path, std::move(now)).first;
@@ -72,7 +72,7 @@ uint32_t Undo(uint64_t number, uint32_t flags, MachineJournalUndoReport *report)
         const bool gone = rc == ERROR_FILE_NOT_FOUND || rc == ERROR_NOT_READY;
         return Refuse(report, gone ? MACHINE_UNDO_MISSING : MACHINE_UNDO_FAILED, rc);
     }
-    medium->journalIdentity = MediumIdentity(medium->fd);
+    medium->journalIdentity = medium->identity();
     if (medium->journalIdentity != entry.identity)
         return Refuse(report, MACHINE_UNDO_OTHER_MEDIUM);
 

@@ -12,28 +12,9 @@
 
 #include "doscalls.h"
 #include "fat_boot_sector.h"
+#include "medium.h"
 
 namespace dos {
-
-// One attached path or demo disk: an fd that handles reopen for their own descriptions.
-struct Medium {
-    ~Medium();
-    int fd = -1;
-    std::string source;
-    uint64_t sectors = 0;
-    bool readOnly = false;
-    bool blockDevice = false;
-    bool memoryDisk = false;  // the demo machine's: lost at exit, so never journaled
-    std::string journalIdentity;  // filled in by the journal on first use; "" until then
-    // Block devices only, opened on first use: a read-only description with direct I/O
-    // for reads at the medium level, and the alignment direct I/O needs.
-    int directFd = -1;
-    uint32_t directAlignment = 0;
-
-    std::string reopenPath() const { return "/proc/self/fd/" + std::to_string(fd); }
-    // A new open file description of the same file or device; -1 with errno set.
-    int reopen(int flags) const;
-};
 
 // A drive letter or a disk: a run of sectors on a medium with its geometry.
 struct Device {
@@ -62,7 +43,7 @@ struct DriveCandidate {
 
 struct Handle {
     Device device;
-    int fd = -1;
+    int fd = -1;           // the handle's own description of its medium
     int claimFd = -1;      // exclusive claim of a block device, taken by a write open or a lock
     bool claimedByOpen = false;
     bool canRead = false;

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "block_device.h"
 #include "disk_geometry.h"
 #include "doscalls.h"
 #include "drive_letters.h"
 #include "error_codes.h"
-#include "file_io.h"
 #include "machine.h"
 #include "partition_probe.h"
 
@@ -26,7 +26,7 @@ uint32_t Clamp32(uint64_t value) { return uint32_t(std::min<uint64_t>(value, 0xF
 void ReadBootSector(Device &device)
 {
     unsigned char sector[kSectorSize];
-    if (device.sectors == 0 || ReadFully(device.medium->fd, sector, sizeof sector, device.start * kSectorSize) != 0)
+    if (device.sectors == 0 || device.medium->readAt(device.start * kSectorSize, sector, sizeof sector) != 0)
         return;
     device.hasBootSector = ReadPlausibleFatBootSector(sector, &device.bootSector);
 }
@@ -65,23 +65,22 @@ AttachNote FitToMedium(const std::shared_ptr<Medium> &medium, const ProbedPartit
     return note;
 }
 
-TrackGeometry DiskGeometry(const Medium &medium, const unsigned char *mbr, const BlockDeviceInfo *block)
+TrackGeometry DiskGeometry(const Medium &medium, const unsigned char *mbr)
 {
     TrackGeometry g;
     if (GeometryFromPartitionTable(mbr, &g))
         return g;
-    if (block && block->heads != 0 && block->sectorsPerTrack != 0)
-        return {block->heads, block->sectorsPerTrack};
+    if (medium.driverGeometry(&g.heads, &g.sectorsPerTrack))
+        return g;
     return LbaAssistGeometry(medium.sectors);
 }
 
 APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, const unsigned char *mbr,
-               const std::vector<ProbedPartition> &partitions, const BlockDeviceInfo *block, dev_t blockDevice,
-               std::vector<DriveCandidate> *candidates, std::vector<Device> *disks, std::vector<AttachNote> *notes)
+               const std::vector<ProbedPartition> &partitions, std::vector<DriveCandidate> *candidates, std::vector<Device> *disks, std::vector<AttachNote> *notes)
 {
     if (disks->size() >= MACHINE_MAX_DISKS)
         return MACHINE_ERROR_TOO_MANY_DISKS;
-    const TrackGeometry g = DiskGeometry(*medium, mbr, block);
+    const TrackGeometry g = DiskGeometry(*medium, mbr);
     Device disk;
     disk.isDisk = true;
     disk.medium = medium;
@@ -91,8 +90,7 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
     disk.heads = g.heads;
     disk.sectorsPerTrack = g.sectorsPerTrack;
     disk.cylinders = CylinderCount(disk.sectors, g.heads, g.sectorsPerTrack);
-    if (block)
-        disk.claimPath = medium->reopenPath();
+    disk.claimPath = medium->claimNode();
     disks->push_back(disk);
 
     const unsigned attachOrder = unsigned(machine.media.size());
@@ -120,16 +118,15 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
         d.sectorsPerTrack = g.sectorsPerTrack;
         d.hiddenSectors = Clamp32(p.start);
         d.cylinders = CylinderCount(sectors, g.heads, g.sectorsPerTrack);
-        if (block)
-            d.claimPath = FindPartitionDevice(blockDevice, p.start);
+        if (medium->kernelDevice() != 0)
+            d.claimPath = FindPartitionDevice(medium->kernelDevice(), p.start);
         ReadBootSector(d);
         candidates->push_back(c);
     }
     return NO_ERROR;
 }
 
-DriveCandidate VolumeDrive(const std::shared_ptr<Medium> &medium, const FatBpb &bpb, const BlockDeviceInfo *block,
-                           unsigned attachOrder)
+DriveCandidate VolumeDrive(const std::shared_ptr<Medium> &medium, const FatBpb &bpb, unsigned attachOrder)
 {
     DriveCandidate c;
     c.attachOrder = attachOrder;
@@ -143,8 +140,7 @@ DriveCandidate VolumeDrive(const std::shared_ptr<Medium> &medium, const FatBpb &
     d.hiddenSectors = bpb.hiddenSectors;
     d.cylinders = CylinderCount(d.sectors, d.heads, d.sectorsPerTrack);
     d.floppy = d.sectors >= kSmallestFloppy && d.sectors <= kLargestFloppy;
-    if (block)
-        d.claimPath = medium->reopenPath();
+    d.claimPath = medium->claimNode();
     return c;
 }
 
@@ -156,18 +152,17 @@ std::deque<AttachNote> &AttachNotes()
     return notes;
 }
 
-APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium, const BlockDeviceInfo *block,
-                    dev_t blockDevice)
+APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium)
 {
     if (medium->sectors == 0)
         return ERROR_NOT_DOS_DISK;
     unsigned char first[kSectorSize];
-    if (int rc = ReadFully(medium->fd, first, sizeof first, 0))
+    if (int rc = medium->readAt(0, first, sizeof first))
         return ErrnoToCode(rc, Transfer::Read);
 
     bool hasTable = false;
     std::vector<ProbedPartition> partitions;
-    if (int rc = ProbePartitions(medium->fd, &hasTable, &partitions))
+    if (int rc = ProbePartitions(medium->probeDescriptor(), &hasTable, &partitions))
         return ErrnoToCode(rc, Transfer::Read);
 
     std::vector<DriveCandidate> candidates = machine.candidates;
@@ -175,10 +170,10 @@ APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium
     std::vector<AttachNote> notes;
     FatBpb bpb;
     if (hasTable) {
-        if (APIRET rc = AddDisk(machine, medium, first, partitions, block, blockDevice, &candidates, &disks, &notes))
+        if (APIRET rc = AddDisk(machine, medium, first, partitions, &candidates, &disks, &notes))
             return rc;
     } else if (ReadPlausibleFatBootSector(first, &bpb)) {
-        candidates.push_back(VolumeDrive(medium, bpb, block, unsigned(machine.media.size())));
+        candidates.push_back(VolumeDrive(medium, bpb, unsigned(machine.media.size())));
     } else {
         return ERROR_NOT_DOS_DISK;
     }

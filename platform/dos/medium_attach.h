@@ -6,9 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 
-#include "block_device.h"
 #include "machine_state.h"
 
 namespace dos {
@@ -27,10 +25,9 @@ struct AttachNote {
 std::deque<AttachNote> &AttachNotes();
 
 // Probes the medium (partition table, else a FAT volume) and adds what it makes to the
-// machine with its notes; the caller holds the machine's mutex. `block` is null for files
-// and memory disks. On failure nothing is added and the code is returned.
-APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium, const BlockDeviceInfo *block,
-                    dev_t blockDevice);
+// machine with its notes; the caller holds the machine's mutex. On failure nothing is
+// added and the code is returned.
+APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium);
 
 }  // namespace dos
 

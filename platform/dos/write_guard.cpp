@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "block_device.h"
@@ -38,7 +37,7 @@ std::vector<DriveExtent> DrivesOn(const MachineState &machine, const Medium &med
         return drives;
     bool hasTable = false;
     std::vector<ProbedPartition> partitions;
-    if (ProbePartitions(medium.fd, &hasTable, &partitions) != 0 || !hasTable)
+    if (ProbePartitions(medium.probeDescriptor(), &hasTable, &partitions) != 0 || !hasTable)
         return {{0, medium.sectors}};
     for (const ProbedPartition &p : partitions)
         if (!p.extended && IsRecognisedDriveType(p.type))
@@ -105,17 +104,14 @@ APIRET WriteGuard::TakeWriteIntents(const MachineState &machine, const Medium &m
 
 APIRET WriteGuard::ClaimPartitions(const Medium &medium, const Handle *owner)
 {
-    if (!medium.blockDevice)
+    if (medium.kernelDevice() == 0)
         return NO_ERROR;
     // Holding the whole device means no partition of it was held when we took it, and
     // none can be since.
-    const std::string whole = medium.reopenPath();
+    const std::string whole = medium.claimNode();
     if (OwnerHolds(owner, whole))
         return NO_ERROR;
-    struct stat st;
-    if (::fstat(medium.fd, &st) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
-    const std::vector<KernelPartition> partitions = ListKernelPartitions(st.st_rdev);
+    const std::vector<KernelPartition> partitions = ListKernelPartitions(medium.kernelDevice());
     if (partitions.empty())
         return Claim(whole);
     // Sectors outside every partition (the tables, gaps) belong to the disk alone, as

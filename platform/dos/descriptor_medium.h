@@ -1,0 +1,75 @@
+// Media behind a descriptor of our own: image files, block devices and the demo
+// machine's memory disks. Each handle reopens the descriptor for its own description.
+#ifndef TARVIN_DESCRIPTOR_MEDIUM_H
+#define TARVIN_DESCRIPTOR_MEDIUM_H
+
+#include "block_device.h"
+#include "medium.h"
+
+namespace dos {
+
+class DescriptorMedium : public Medium {
+public:
+    // Takes over `fd`.
+    DescriptorMedium(std::string source, int fd) : Medium(std::move(source)), fd_(fd) {}
+    ~DescriptorMedium() override;
+
+    int openDescription() const override;
+    int read(int description, uint64_t offset, void *buffer, size_t count) override;
+    int write(int description, uint64_t offset, const void *buffer, size_t count) override;
+    int flush(int description) override;
+    int readAt(uint64_t offset, void *buffer, size_t count) override;
+    int probeDescriptor() const override { return fd_; }
+    std::string identity() const override;
+
+protected:
+    // A new open file description of the same file or device; -1 with errno set.
+    int reopen(int flags) const;
+    std::string reopenPath() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+    const int fd_;
+};
+
+class ImageFileMedium : public DescriptorMedium {
+public:
+    using DescriptorMedium::DescriptorMedium;
+    const char *kind() const override { return "image"; }
+    bool reaches(uint64_t end) const override;
+};
+
+// The demo machine's: an anonymous memory file, lost at exit, so never journaled.
+class MemoryDiskMedium : public DescriptorMedium {
+public:
+    using DescriptorMedium::DescriptorMedium;
+    const char *kind() const override { return "demo"; }
+    bool journaled() const override { return false; }
+    int descriptor() const { return fd_; }  // for writing the demo's contents
+};
+
+// Read and written sector-exactly through direct I/O, so that the page cache never
+// widens a transfer to the page around it and one bad sector fails only its own.
+class BlockDeviceMedium : public DescriptorMedium {
+public:
+    BlockDeviceMedium(std::string source, int fd, const BlockDeviceInfo &info, dev_t device);
+    ~BlockDeviceMedium() override;
+
+    const char *kind() const override { return "block device"; }
+    uint32_t logicalSectorSize() const override { return alignment_; }
+    int openDescription() const override;
+    int read(int description, uint64_t offset, void *buffer, size_t count) override;
+    int write(int description, uint64_t offset, const void *buffer, size_t count) override;
+    int readAt(uint64_t offset, void *buffer, size_t count) override;
+    bool driverGeometry(uint32_t *heads, uint32_t *sectorsPerTrack) const override;
+    dev_t kernelDevice() const override { return device_; }
+    std::string claimNode() const override { return reopenPath(); }
+
+private:
+    const BlockDeviceInfo info_;
+    const dev_t device_;
+    const uint32_t alignment_;
+    mutable int directFd_ = -1;  // read-only with direct I/O, opened on first use
+};
+
+}  // namespace dos
+
+#endif

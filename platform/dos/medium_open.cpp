@@ -1,0 +1,97 @@
+#include "medium_open.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "block_device.h"
+#include "descriptor_medium.h"
+#include "error_codes.h"
+#include "machine.h"
+
+namespace dos {
+
+namespace {
+
+bool RefusesWriting(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+bool IsMedium(const struct stat &st) { return S_ISREG(st.st_mode) || S_ISBLK(st.st_mode); }
+
+// Non-blocking, so that whatever took the path's place since it was looked at cannot
+// hang the open, and never as a controlling terminal; the caller checks what it got.
+int OpenPath(const std::string &path, MediumAccess access, bool *openedReadOnly)
+{
+    constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    *openedReadOnly = true;
+    if (access != MediumAccess::ReadOnly) {
+        const int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
+        if (fd >= 0 || access == MediumAccess::ReadWrite || !RefusesWriting(errno)) {
+            *openedReadOnly = false;
+            return fd;
+        }
+    }
+    return ::open(path.c_str(), O_RDONLY | kOpenFlags);
+}
+
+APIRET CheckPath(const std::string &path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return ErrnoToCode(errno, Transfer::Open);
+    return IsMedium(st) ? NO_ERROR : MACHINE_ERROR_NOT_A_MEDIUM;
+}
+
+// The descriptor must still be a medium (the path may have changed since it was looked
+// at); transfers then block as usual.
+APIRET CheckOpened(int fd, struct stat *st)
+{
+    if (::fstat(fd, st) != 0)
+        return ErrnoToCode(errno, Transfer::Open);
+    if (!IsMedium(*st))
+        return MACHINE_ERROR_NOT_A_MEDIUM;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return ErrnoToCode(errno, Transfer::Open);
+    return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET OpenMedium(const std::string &path, MediumAccess access, std::shared_ptr<Medium> *out)
+{
+    if (APIRET rc = CheckPath(path))
+        return rc;
+    bool readOnly = true;
+    const int fd = OpenPath(path, access, &readOnly);
+    if (fd < 0)
+        return errno == EISDIR ? MACHINE_ERROR_NOT_A_MEDIUM : ErrnoToCode(errno, Transfer::Open);
+    struct stat st;
+    if (APIRET rc = CheckOpened(fd, &st)) {
+        ::close(fd);
+        return rc;
+    }
+    std::shared_ptr<Medium> medium;
+    if (S_ISBLK(st.st_mode)) {
+        BlockDeviceInfo block;
+        if (int rc = QueryBlockDevice(fd, &block)) {
+            ::close(fd);
+            return ErrnoToCode(rc, Transfer::Open);
+        }
+        if (access == MediumAccess::ReadWrite && block.readOnly) {
+            ::close(fd);
+            return ERROR_WRITE_PROTECT;
+        }
+        medium = std::make_shared<BlockDeviceMedium>(path, fd, block, st.st_rdev);
+        medium->sectors = block.bytes / kSectorSize;
+        readOnly = readOnly || block.readOnly;
+    } else {
+        medium = std::make_shared<ImageFileMedium>(path, fd);
+        medium->sectors = uint64_t(st.st_size) / kSectorSize;
+    }
+    medium->readOnly = readOnly;
+    *out = std::move(medium);
+    return NO_ERROR;
+}
+
+}  // namespace dos

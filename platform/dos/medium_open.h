@@ -1,0 +1,26 @@
+// Opening a path as a medium of the right kind.
+#ifndef TARVIN_MEDIUM_OPEN_H
+#define TARVIN_MEDIUM_OPEN_H
+
+#include <memory>
+#include <string>
+
+#include "doscalls.h"
+#include "medium.h"
+
+namespace dos {
+
+enum class MediumAccess {
+    ReadOnly,         // read only, whatever the user may do
+    WriteIfAllowed,   // read and write where the user may, else read only
+    ReadWrite,        // read and write, or fail
+};
+
+// Only regular files and block devices are opened at all: a FIFO would block the open
+// until a writer comes, a terminal or another character device acts on being opened.
+// 0 or an error code (MACHINE_ERROR_NOT_A_MEDIUM for anything else).
+APIRET OpenMedium(const std::string &path, MediumAccess access, std::shared_ptr<Medium> *medium);
+
+}  // namespace dos
+
+#endif
