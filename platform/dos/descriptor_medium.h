@@ -32,9 +32,17 @@ protected:
 
 class ImageFileMedium : public DescriptorMedium {
 public:
-    using DescriptorMedium::DescriptorMedium;
+    // `sectorSize` is the unit the image's partition tables count in.
+    ImageFileMedium(std::string source, int fd, uint32_t sectorSize)
+        : DescriptorMedium(std::move(source), fd), sectorSize_(sectorSize)
+    {
+    }
     const char *kind() const override { return "image"; }
+    uint32_t logicalSectorSize() const override { return sectorSize_; }
     bool reaches(uint64_t end) const override;
+
+private:
+    const uint32_t sectorSize_;
 };
 
 // The demo machine's: an anonymous memory file, lost at exit, so never journaled.

@@ -11,7 +11,9 @@ namespace dos {
 
 APIRET OpenJournalMedium(const std::string &path, bool forWriting, std::shared_ptr<Medium> *medium)
 {
-    return OpenMedium(path, forWriting ? MediumAccess::ReadWrite : MediumAccess::ReadOnly, medium);
+    MediumRequest request;
+    request.access = forWriting ? MediumAccess::ReadWrite : MediumAccess::ReadOnly;
+    return OpenMedium(path, request, medium);
 }
 
 int CompareWithEntry(Medium &medium, const JournalEntry &entry, EntryComparison *comparison)

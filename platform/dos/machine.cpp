@@ -41,6 +41,11 @@ void FillDevice(const Device &d, MachineDevice *out)
     out->hiddenSectors = d.hiddenSectors;
     out->readOnly = d.medium->readOnly ? 1 : 0;
     out->clamped = IsClamped(d) ? 1 : 0;
+    out->mediumKind = d.medium->kind();
+    out->sectorSize = d.medium->logicalSectorSize();
+    out->tableType = "";
+    out->partitionTypeName = "";
+    out->beyondDiskReach = 0;
 }
 
 void FillNote(const AttachNote &note, MachineNote *out)
@@ -64,8 +69,10 @@ uint32_t MachineAttachDisk(const char *path, uint32_t flags)
         if (!path || !*path)
             return ERROR_INVALID_PARAMETER;
         std::shared_ptr<Medium> medium;
-        const MediumAccess access = (flags & MACHINE_READ_ONLY) ? MediumAccess::ReadOnly : MediumAccess::WriteIfAllowed;
-        if (APIRET rc = OpenMedium(path, access, &medium))
+        MediumRequest request;
+        request.access = (flags & MACHINE_READ_ONLY) ? MediumAccess::ReadOnly : MediumAccess::WriteIfAllowed;
+        request.sectorSize = (flags & MACHINE_SECTOR_SIZE_4096) ? 4096 : 0;
+        if (APIRET rc = OpenMedium(path, request, &medium))
             return rc;
         MachineState &machine = Machine();
         std::lock_guard<std::mutex> guard(machine.mutex);

@@ -58,8 +58,9 @@ APIRET CheckOpened(int fd, struct stat *st)
 
 }  // namespace
 
-APIRET OpenMedium(const std::string &path, MediumAccess access, std::shared_ptr<Medium> *out)
+APIRET OpenMedium(const std::string &path, const MediumRequest &request, std::shared_ptr<Medium> *out)
 {
+    const MediumAccess access = request.access;
     if (APIRET rc = CheckPath(path))
         return rc;
     bool readOnly = true;
@@ -86,7 +87,7 @@ APIRET OpenMedium(const std::string &path, MediumAccess access, std::shared_ptr<
         medium->sectors = block.bytes / kSectorSize;
         readOnly = readOnly || block.readOnly;
     } else {
-        medium = std::make_shared<ImageFileMedium>(path, fd);
+        medium = std::make_shared<ImageFileMedium>(path, fd, request.sectorSize ? request.sectorSize : kSectorSize);
         medium->sectors = uint64_t(st.st_size) / kSectorSize;
     }
     medium->readOnly = readOnly;

@@ -16,10 +16,15 @@ enum class MediumAccess {
     ReadWrite,        // read and write, or fail
 };
 
+struct MediumRequest {
+    MediumAccess access = MediumAccess::WriteIfAllowed;
+    uint32_t sectorSize = 0;  // the unit an image's partition tables count in; 0 for 512
+};
+
 // Only regular files and block devices are opened at all: a FIFO would block the open
 // until a writer comes, a terminal or another character device acts on being opened.
 // 0 or an error code (MACHINE_ERROR_NOT_A_MEDIUM for anything else).
-APIRET OpenMedium(const std::string &path, MediumAccess access, std::shared_ptr<Medium> *medium);
+APIRET OpenMedium(const std::string &path, const MediumRequest &request, std::shared_ptr<Medium> *medium);
 
 }  // namespace dos
 

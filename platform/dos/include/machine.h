@@ -10,6 +10,9 @@ extern "C" {
 #endif
 
 #define MACHINE_READ_ONLY 1u
+/* An image of a disk with 4096-byte logical sectors: its partition tables count in them.
+ * Block devices and NBD exports say their own sector size. */
+#define MACHINE_SECTOR_SIZE_4096 2u
 
 /* Disk n is named by the character '0' + n, so the disks end where the drive letters
  * begin: "1:" to "@:". */
@@ -42,6 +45,11 @@ typedef struct MachineDevice {
     uint32_t    hiddenSectors;
     uint32_t    readOnly;
     uint32_t    clamped;         /* 1 when its partition entry ran past the end of the medium */
+    const char *mediumKind;      /* what its medium is: "image", "block device", "demo", or a format attached through NBD */
+    uint32_t    sectorSize;      /* the medium's logical sector size in bytes: 512 or 4096 */
+    const char *tableType;       /* disks: "mbr" or "gpt"; "" for drives */
+    const char *partitionTypeName; /* drives on a GPT disk: the partition type's name; "" otherwise */
+    uint32_t    beyondDiskReach; /* 1 when some of it lies past the disk's first 2^32 sectors, which a disk handle cannot reach */
 } MachineDevice;
 
 /* Drives in letter order, then disks in number order. */
@@ -53,6 +61,7 @@ DOSCALLS_API uint32_t MachineQueryDevice(uint32_t index, MachineDevice *device);
  * none. One note per such entry, in attach order. */
 #define MACHINE_NOTE_CLAMPED 1u
 #define MACHINE_NOTE_IGNORED 2u
+#define MACHINE_NOTE_TABLE   3u /* a partition table, or part of one, that could not be trusted and was left out */
 
 typedef struct MachineNote {
     uint32_t    kind;            /* MACHINE_NOTE_CLAMPED or MACHINE_NOTE_IGNORED */
