@@ -1,0 +1,140 @@
+// The exported calls for this machine's own disks and for descriptors handed to us.
+#include "machine_system.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "block_device.h"
+#include "error_codes.h"
+#include "handed_over_medium.h"
+#include "machine.h"
+#include "machine_state.h"
+#include "medium_attach.h"
+#include "no_throw.h"
+#include "system_disks.h"
+
+using namespace dos;
+
+namespace {
+
+struct ListedDisk {
+    std::string path;
+    SystemDisk disk;
+};
+
+std::mutex listMutex;
+std::vector<ListedDisk> &Listed()
+{
+    static std::vector<ListedDisk> listed;
+    return listed;
+}
+
+std::string SysfsRoot()
+{
+    const char *root = std::getenv("TARVIN_SYSFS_ROOT");
+    return root && *root ? root : "/sys";
+}
+
+// Closes a descriptor on every way out until somebody takes it.
+class OwnedDescriptor {
+public:
+    explicit OwnedDescriptor(int fd) : fd_(fd) {}
+    ~OwnedDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OwnedDescriptor(const OwnedDescriptor &) = delete;
+    OwnedDescriptor &operator=(const OwnedDescriptor &) = delete;
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+APIRET AttachHandedOver(OwnedDescriptor &owned, int fd, const char *path, uint32_t flags)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return ErrnoToCode(errno, Transfer::Open);
+    if (!S_ISBLK(st.st_mode))
+        return MACHINE_ERROR_NOT_A_MEDIUM;
+    const int mode = ::fcntl(fd, F_GETFL);
+    if (mode < 0)
+        return ErrnoToCode(errno, Transfer::Open);
+    ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK);
+    BlockDeviceInfo info;
+    if (int rc = QueryBlockDevice(fd, &info))
+        return ErrnoToCode(rc, Transfer::Open);
+    const int lockFd = OpenDeviceLockFile(st.st_rdev);
+    if (lockFd < 0)
+        return ErrnoToCode(errno, Transfer::Open);
+    OwnedDescriptor lockOwned(lockFd);
+    auto medium = std::make_shared<HandedOverMedium>(path, fd, lockFd, info);
+    owned.release();
+    lockOwned.release();
+    medium->sectors = info.bytes / kSectorSize;
+    medium->readOnly = (flags & MACHINE_READ_ONLY) != 0 || (mode & O_ACCMODE) == O_RDONLY || info.readOnly;
+    MachineState &machine = Machine();
+    std::lock_guard<std::mutex> guard(machine.mutex);
+    if (APIRET rc = AttachMedium(machine, medium))
+        return rc;
+    // Direct I/O from here on keeps transfers sector-exact, as on every block device; it
+    // waits until now because libblkid probes through plain reads. A device that refuses
+    // it is still read and written whole sectors at a time.
+    ::fcntl(fd, F_SETFL, (mode & ~O_NONBLOCK) | O_DIRECT);
+    return NO_ERROR;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t MachineListSystemDisks(void)
+{
+    return NoThrow([&]() -> APIRET {
+        std::vector<ListedDisk> listed;
+        for (SystemDisk &disk : ListSystemDisks(SysfsRoot()))
+            listed.push_back({"/dev/" + disk.name, std::move(disk)});
+        std::lock_guard<std::mutex> guard(listMutex);
+        Listed() = std::move(listed);
+        return APIRET(Listed().size());
+    });
+}
+
+uint32_t MachineQuerySystemDisk(uint32_t index, MachineSystemDisk *out)
+{
+    std::lock_guard<std::mutex> guard(listMutex);
+    if (!out || index >= Listed().size())
+        return ERROR_INVALID_PARAMETER;
+    const ListedDisk &listed = Listed()[index];
+    out->path = listed.path.c_str();
+    out->model = listed.disk.model.c_str();
+    out->serial = listed.disk.serial.c_str();
+    out->sectorCount = listed.disk.sectors;
+    out->removable = listed.disk.removable ? 1 : 0;
+    return NO_ERROR;
+}
+
+uint32_t MachineAttachDescriptor(int fd, const char *path, uint32_t flags)
+{
+    if (fd < 0)
+        return ERROR_INVALID_PARAMETER;
+    OwnedDescriptor owned(fd);
+    return NoThrow([&]() -> APIRET {
+        if (!path || !*path)
+            return ERROR_INVALID_PARAMETER;
+        return AttachHandedOver(owned, fd, path, flags);
+    });
+}
+
+}  // extern "C"
