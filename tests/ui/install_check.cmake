@@ -12,11 +12,12 @@ endif()
 set(root "${STAGE_DIR}/usr/local")
 foreach(file
     bin/tarvin
-    share/applications/tarvin.desktop
+    share/applications/io.github.tarvin.Tarvin.desktop
+    share/metainfo/io.github.tarvin.Tarvin.metainfo.xml
     share/man/man1/tarvin.1
-    share/icons/hicolor/16x16/apps/tarvin.png
-    share/icons/hicolor/256x256/apps/tarvin.png
-    share/icons/hicolor/scalable/apps/tarvin.svg)
+    share/icons/hicolor/16x16/apps/io.github.tarvin.Tarvin.png
+    share/icons/hicolor/256x256/apps/io.github.tarvin.Tarvin.png
+    share/icons/hicolor/scalable/apps/io.github.tarvin.Tarvin.svg)
   if(NOT EXISTS "${root}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
