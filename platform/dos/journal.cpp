@@ -14,6 +14,7 @@
 #include "journal_identity.h"
 #include "journal_store.h"
 #include "machine_journal.h"
+#include "nbd_uri.h"
 
 namespace dos {
 
@@ -54,6 +55,8 @@ std::string DefaultFolder()
 
 std::string JournalPathOf(const std::string &path)
 {
+    if (IsNbdUri(path))
+        return path;
     char resolved[PATH_MAX];
     if (::realpath(path.c_str(), resolved))
         return resolved;

@@ -8,7 +8,10 @@
 #include "block_device.h"
 #include "descriptor_medium.h"
 #include "error_codes.h"
+#include "image_format.h"
 #include "machine.h"
+#include "nbd_open.h"
+#include "nbd_uri.h"
 
 namespace dos {
 
@@ -61,6 +64,8 @@ APIRET CheckOpened(int fd, struct stat *st)
 APIRET OpenMedium(const std::string &path, const MediumRequest &request, std::shared_ptr<Medium> *out)
 {
     const MediumAccess access = request.access;
+    if (IsNbdUri(path))
+        return OpenNbdUri(path, request, out);
     if (APIRET rc = CheckPath(path))
         return rc;
     bool readOnly = true;
@@ -86,6 +91,8 @@ APIRET OpenMedium(const std::string &path, const MediumRequest &request, std::sh
         medium = std::make_shared<BlockDeviceMedium>(path, fd, block, st.st_rdev);
         medium->sectors = block.bytes / kSectorSize;
         readOnly = readOnly || block.readOnly;
+    } else if (const ImageFormat &format = SniffImageFormat(fd); !IsRaw(format)) {
+        return OpenImageThroughQemu(path, fd, format, readOnly, request, out);
     } else {
         medium = std::make_shared<ImageFileMedium>(path, fd, request.sectorSize ? request.sectorSize : kSectorSize);
         medium->sectors = uint64_t(st.st_size) / kSectorSize;

@@ -23,6 +23,10 @@ extern "C" {
 #define MACHINE_ERROR_TOO_MANY_DISKS  1001u /* MACHINE_MAX_DISKS are attached already */
 #define MACHINE_ERROR_NO_DRIVE_LETTER 1002u /* the drives would need letters past Z: */
 #define MACHINE_ERROR_NOT_A_MEDIUM    1003u /* neither a regular file nor a block device */
+#define MACHINE_ERROR_IMAGE_IN_USE    1004u /* a virtual-machine image another program (a running VM) holds */
+#define MACHINE_ERROR_NO_QEMU_NBD     1005u /* qemu-nbd or qemu-img, needed for a virtual-machine image, is missing */
+#define MACHINE_ERROR_NBD_REFUSED     1006u /* the NBD server could not be reached or refused the export */
+#define MACHINE_ERROR_UNSAFE_BACKING  1007u /* the image names a backing or data file that is not a plain local file */
 
 DOSCALLS_API uint32_t MachineAttachDisk(const char *path, uint32_t flags); /* image file or block device; 0 or an error code */
 DOSCALLS_API uint32_t MachineAttachDemoDisks(uint32_t flags);              /* the built-in demo machine */

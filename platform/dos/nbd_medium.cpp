@@ -1,0 +1,86 @@
+#include "nbd_medium.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <libnbd.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "nbd_probe_copy.h"
+
+namespace dos {
+
+namespace {
+
+// libnbd's errno for the failed call; a connection that is gone says ENOTCONN or
+// ESHUTDOWN, which the services report as a read or write fault like any EIO.
+int LastError()
+{
+    const int error = nbd_get_errno();
+    return error ? error : EIO;
+}
+
+}  // namespace
+
+NbdMedium::NbdMedium(std::string source, const char *kind, nbd_handle *handle, std::unique_ptr<QemuNbdChild> server,
+                     int companion, uint32_t sectorSize)
+    : Medium(std::move(source)), kind_(kind), handle_(handle), server_(std::move(server)), companion_(companion),
+      sectorSize_(sectorSize)
+{
+}
+
+NbdMedium::~NbdMedium()
+{
+    // A clean disconnect first, so the server ends the connection with everything written.
+    nbd_shutdown(handle_, 0);
+    nbd_close(handle_);
+    ::close(companion_);
+    if (probeCopy_ >= 0)
+        ::close(probeCopy_);
+}
+
+int NbdMedium::openDescription() const
+{
+    const std::string path = "/proc/self/fd/" + std::to_string(companion_);
+    return ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+}
+
+int NbdMedium::read(int, uint64_t offset, void *buffer, size_t count)
+{
+    return readAt(offset, buffer, count);
+}
+
+int NbdMedium::write(int, uint64_t offset, const void *buffer, size_t count)
+{
+    return nbd_pwrite(handle_, buffer, count, offset, 0) == 0 ? 0 : LastError();
+}
+
+// A server that cannot flush writes through at once.
+int NbdMedium::flush(int)
+{
+    if (nbd_can_flush(handle_) != 1)
+        return 0;
+    return nbd_flush(handle_, 0) == 0 ? 0 : LastError();
+}
+
+int NbdMedium::readAt(uint64_t offset, void *buffer, size_t count)
+{
+    return nbd_pread(handle_, buffer, count, offset, 0) == 0 ? 0 : LastError();
+}
+
+int NbdMedium::probeDescriptor() const
+{
+    std::lock_guard<std::mutex> guard(probeMutex_);
+    if (probeCopy_ < 0)
+        probeCopy_ = ::memfd_create("tarvin nbd probe", MFD_CLOEXEC);
+    if (probeCopy_ < 0)
+        return -1;
+    const ExportReader reader = [this](uint64_t offset, void *buffer, size_t count) {
+        return nbd_pread(handle_, buffer, count, offset, 0) == 0 ? 0 : LastError();
+    };
+    if (FillProbeCopy(reader, sectors * kSectorSize, sectorSize_, probeCopy_) != 0)
+        return -1;
+    return probeCopy_;
+}
+
+}  // namespace dos

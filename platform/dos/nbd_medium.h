@@ -1,0 +1,54 @@
+// A medium served over NBD (libnbd): a virtual-machine image through Tarvin's own
+// qemu-nbd child, or an export an NBD URI names. Data goes over the connection; each
+// handle's description, on which share modes, locks and write intents are taken, is a
+// reopening of one companion memory file, since a connection has no descriptor.
+#ifndef TARVIN_NBD_MEDIUM_H
+#define TARVIN_NBD_MEDIUM_H
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "medium.h"
+#include "qemu_nbd_child.h"
+
+struct nbd_handle;
+
+namespace dos {
+
+class NbdMedium : public Medium {
+public:
+    // Takes over the connected `handle`, the `server` serving it (null for a URI) and
+    // the `companion` memory file.
+    NbdMedium(std::string source, const char *kind, nbd_handle *handle, std::unique_ptr<QemuNbdChild> server,
+              int companion, uint32_t sectorSize);
+    ~NbdMedium() override;
+
+    const char *kind() const override { return kind_; }
+    uint32_t logicalSectorSize() const override { return sectorSize_; }
+    int openDescription() const override;
+    int read(int description, uint64_t offset, void *buffer, size_t count) override;
+    int write(int description, uint64_t offset, const void *buffer, size_t count) override;
+    int flush(int description) override;
+    int readAt(uint64_t offset, void *buffer, size_t count) override;
+    int probeDescriptor() const override;
+    std::string identity() const override { return identity_; }
+
+    // Set once by the opener, before the medium is shared.
+    void setIdentity(std::string identity) { identity_ = std::move(identity); }
+    pid_t serverPid() const { return server_ ? server_->pid() : -1; }
+
+private:
+    const char *const kind_;
+    nbd_handle *const handle_;
+    const std::unique_ptr<QemuNbdChild> server_;
+    const int companion_;
+    const uint32_t sectorSize_;
+    std::string identity_;
+    mutable std::mutex probeMutex_;
+    mutable int probeCopy_ = -1;
+};
+
+}  // namespace dos
+
+#endif

@@ -1,0 +1,119 @@
+#include "nbd_open.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <libnbd.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "error_codes.h"
+#include "journal_identity.h"
+#include "machine.h"
+#include "nbd_medium.h"
+#include "nbd_uri.h"
+#include "qemu_image_check.h"
+
+namespace dos {
+
+namespace {
+
+constexpr uint32_t k4KSectorSize = 4096;
+
+struct Connection {
+    nbd_handle *handle = nullptr;
+    ~Connection()
+    {
+        if (handle)
+            nbd_close(handle);
+    }
+    nbd_handle *release()
+    {
+        nbd_handle *h = handle;
+        handle = nullptr;
+        return h;
+    }
+};
+
+// The export's own smallest unit where it names one; a 4K image said so by its user.
+uint32_t SectorSizeOf(nbd_handle *handle, const MediumRequest &request)
+{
+    if (request.sectorSize == k4KSectorSize || nbd_get_block_size(handle, LIBNBD_SIZE_MINIMUM) == k4KSectorSize)
+        return k4KSectorSize;
+    return kSectorSize;
+}
+
+APIRET MakeMedium(const std::string &source, const char *kind, Connection &connection,
+                  std::unique_ptr<QemuNbdChild> server, bool readOnly, const MediumRequest &request,
+                  std::shared_ptr<NbdMedium> *out)
+{
+    const int64_t size = nbd_get_size(connection.handle);
+    if (size < 0)
+        return ErrnoToCode(nbd_get_errno(), Transfer::Open);
+    const int serverReadOnly = nbd_is_read_only(connection.handle);
+    if (request.access == MediumAccess::ReadWrite && serverReadOnly == 1)
+        return ERROR_WRITE_PROTECT;
+    const int companion = ::memfd_create("tarvin nbd locks", MFD_CLOEXEC);
+    if (companion < 0)
+        return ErrnoToCode(errno, Transfer::Open);
+    const uint32_t sectorSize = SectorSizeOf(connection.handle, request);
+    auto medium = std::make_shared<NbdMedium>(source, kind, connection.release(), std::move(server), companion, sectorSize);
+    medium->sectors = uint64_t(size) / kSectorSize;
+    medium->readOnly = readOnly || serverReadOnly != 0;
+    *out = std::move(medium);
+    return NO_ERROR;
+}
+
+APIRET NewConnection(Connection *connection)
+{
+    connection->handle = nbd_create();
+    return connection->handle ? NO_ERROR : ERROR_NOT_ENOUGH_MEMORY;
+}
+
+}  // namespace
+
+APIRET OpenNbdUri(const std::string &uri, const MediumRequest &request, std::shared_ptr<Medium> *out)
+{
+    Connection connection;
+    if (APIRET rc = NewConnection(&connection))
+        return rc;
+    // libnbd's safe defaults, said out loud: a URI never makes it read a local file
+    // (tls-psk-file and the like), and nbds:// requires TLS.
+    if (nbd_set_uri_allow_local_file(connection.handle, false) != 0 ||
+        nbd_connect_uri(connection.handle, uri.c_str()) != 0)
+        return MACHINE_ERROR_NBD_REFUSED;
+    std::shared_ptr<NbdMedium> medium;
+    const bool readOnly = request.access == MediumAccess::ReadOnly;
+    if (APIRET rc = MakeMedium(uri, "NBD export", connection, nullptr, readOnly, request, &medium))
+        return rc;
+    medium->setIdentity("nbd " + UriWithoutSecrets(uri) + " size " + std::to_string(medium->sectors * kSectorSize));
+    *out = std::move(medium);
+    return NO_ERROR;
+}
+
+APIRET OpenImageThroughQemu(const std::string &path, int fd, const ImageFormat &format, bool readOnly,
+                            const MediumRequest &request, std::shared_ptr<Medium> *out)
+{
+    const std::string file = MediumIdentity(fd);
+    const std::string identity = file.empty() ? "" : std::string(format.qemuName) + " " + file;
+    ::close(fd);
+    char canonical[PATH_MAX];
+    if (!::realpath(path.c_str(), canonical))
+        return ErrnoToCode(errno, Transfer::Open);
+    if (APIRET rc = CheckImageReferences(canonical, format.qemuName))
+        return rc;
+    Connection connection;
+    if (APIRET rc = NewConnection(&connection))
+        return rc;
+    auto server = std::make_unique<QemuNbdChild>();
+    if (APIRET rc = server->start(connection.handle, canonical, format.qemuName, readOnly))
+        return rc;
+    std::shared_ptr<NbdMedium> medium;
+    if (APIRET rc = MakeMedium(path, format.kind, connection, std::move(server), readOnly, request, &medium))
+        return rc;
+    medium->setIdentity(identity);
+    *out = std::move(medium);
+    return NO_ERROR;
+}
+
+}  // namespace dos

@@ -1,0 +1,153 @@
+#include "nbd_probe_copy.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <unistd.h>
+#include <vector>
+
+#include "file_io.h"
+#include "little_endian_fields.h"
+#include "mbr_layout.h"
+
+namespace dos {
+
+namespace {
+
+constexpr uint64_t kMiB = 1024 * 1024;
+constexpr unsigned kLongestChain = 128;          // EBRs followed at most
+constexpr uint64_t kLargestGptEntries = 4 * kMiB;  // of entry array copied at most
+constexpr unsigned char kGptProtective = 0xEE;
+constexpr unsigned char kExtendedChs = 0x05, kExtendedLba = 0x0F, kExtendedLinux = 0x85;
+
+uint64_t ReadLe64(const unsigned char *p) { return uint64_t(ReadLe32(p + 4)) << 32 | ReadLe32(p); }
+
+bool IsExtended(unsigned char type) { return type == kExtendedChs || type == kExtendedLba || type == kExtendedLinux; }
+
+class ProbeCopy {
+public:
+    ProbeCopy(const ExportReader &read, uint64_t bytes, uint32_t sectorSize, int copy)
+        : read_(read), bytes_(bytes), sectorSize_(sectorSize), copy_(copy)
+    {
+    }
+
+    // Copies [offset, offset + count) clamped to the export, and hands back its bytes.
+    int copy(uint64_t offset, uint64_t count, std::vector<unsigned char> *bytes = nullptr)
+    {
+        if (offset >= bytes_)
+            return bytes ? EIO : 0;
+        count = std::min(count, bytes_ - offset);
+        std::vector<unsigned char> buffer(static_cast<size_t>(count));
+        if (int rc = read_(offset, buffer.data(), buffer.size()))
+            return rc;
+        if (int rc = WriteFully(copy_, buffer.data(), buffer.size(), offset))
+            return rc;
+        if (bytes)
+            *bytes = std::move(buffer);
+        return 0;
+    }
+
+    int copySector(uint64_t sector, std::vector<unsigned char> *bytes)
+    {
+        if (sector > bytes_ / sectorSize_)
+            return EIO;
+        const int rc = copy(sector * sectorSize_, sectorSize_, bytes);
+        return rc == 0 && bytes->size() < sectorSize_ ? EIO : rc;
+    }
+
+    int partitionStart(uint64_t sector)
+    {
+        if (sector == 0 || sector > bytes_ / sectorSize_)
+            return 0;
+        return copy(sector * sectorSize_, kMiB);
+    }
+
+    // The logical drives: each EBR's first entry counts from that EBR, its second (the
+    // next link) from the start of the extended partition.
+    int extendedChain(uint64_t extendedStart)
+    {
+        std::set<uint64_t> seen;
+        for (uint64_t ebr = extendedStart; seen.size() < kLongestChain && seen.insert(ebr).second;) {
+            std::vector<unsigned char> sector;
+            if (copySector(ebr, &sector) != 0 || !HasBootSignature(sector.data()))
+                return 0;  // a broken chain ends here, as probing will find it
+            const unsigned char *logical = sector.data() + kPartitionTableOffset;
+            const unsigned char *link = logical + kPartitionEntrySize;
+            if (ReadLe32(logical + kEntrySectorCount) != 0)
+                if (int rc = partitionStart(ebr + ReadLe32(logical + kEntryStartSector)))
+                    return rc;
+            if (!IsExtended(link[kEntryType]) || ReadLe32(link + kEntryStartSector) == 0)
+                return 0;
+            ebr = extendedStart + ReadLe32(link + kEntryStartSector);
+        }
+        return 0;
+    }
+
+    int gpt()
+    {
+        std::vector<unsigned char> header;
+        if (copySector(1, &header) != 0 || std::memcmp(header.data(), "EFI PART", 8) != 0)
+            return 0;
+        const uint64_t entriesSector = ReadLe64(header.data() + 72);
+        const uint64_t entryCount = ReadLe32(header.data() + 80);
+        const uint64_t entrySize = ReadLe32(header.data() + 84);
+        if (entrySize < 128 || entrySize > 4096 || entryCount * entrySize > kLargestGptEntries ||
+            entriesSector > bytes_ / sectorSize_)
+            return 0;
+        std::vector<unsigned char> entries;
+        if (copy(entriesSector * sectorSize_, entryCount * entrySize, &entries) != 0)
+            return 0;
+        static const unsigned char kUnused[16] = {};
+        for (uint64_t i = 0; (i + 1) * entrySize <= entries.size(); ++i) {
+            const unsigned char *entry = entries.data() + i * entrySize;
+            if (std::memcmp(entry, kUnused, sizeof(kUnused)) != 0)
+                if (int rc = partitionStart(ReadLe64(entry + 32)))
+                    return rc;
+        }
+        return 0;
+    }
+
+    int all()
+    {
+        if (::ftruncate(copy_, 0) != 0 || ::ftruncate(copy_, off_t(bytes_)) != 0)
+            return errno;
+        std::vector<unsigned char> first;
+        if (int rc = copy(0, kMiB, &first))
+            return rc;
+        if (bytes_ > kMiB)
+            if (int rc = copy(bytes_ - kMiB, kMiB))
+                return rc;
+        if (first.size() < sectorSize_ || !HasBootSignature(first.data()))
+            return 0;
+        for (unsigned i = 0; i < kPartitionEntryCount; ++i) {
+            const unsigned char *entry = first.data() + kPartitionTableOffset + i * kPartitionEntrySize;
+            const uint64_t start = ReadLe32(entry + kEntryStartSector);
+            int rc = 0;
+            if (entry[kEntryType] == kGptProtective)
+                rc = gpt();
+            else if (IsExtended(entry[kEntryType]))
+                rc = extendedChain(start);
+            else if (entry[kEntryType] != 0)
+                rc = partitionStart(start);
+            if (rc)
+                return rc;
+        }
+        return 0;
+    }
+
+private:
+    const ExportReader &read_;
+    const uint64_t bytes_;
+    const uint32_t sectorSize_;
+    const int copy_;
+};
+
+}  // namespace
+
+int FillProbeCopy(const ExportReader &read, uint64_t bytes, uint32_t sectorSize, int copy)
+{
+    return ProbeCopy(read, bytes, sectorSize, copy).all();
+}
+
+}  // namespace dos

@@ -1,0 +1,22 @@
+// libblkid probes a descriptor, and an NBD export has none: it probes instead a sparse
+// memory file of the export's size holding copies of what probing reads there.
+#ifndef TARVIN_NBD_PROBE_COPY_H
+#define TARVIN_NBD_PROBE_COPY_H
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace dos {
+
+// Reads `count` bytes at `offset` of the export; 0 or an errno.
+using ExportReader = std::function<int(uint64_t offset, void *buffer, size_t count)>;
+
+// Fills `copy` (emptied first, then sized to `bytes`) with the first and last MiB (MBR,
+// GPT header and entries, the GPT backup), every EBR of an MBR extended chain, and the
+// first MiB of every partition the tables name. 0 or an errno.
+int FillProbeCopy(const ExportReader &read, uint64_t bytes, uint32_t sectorSize, int copy);
+
+}  // namespace dos
+
+#endif
