@@ -153,12 +153,12 @@ const char *MachineAttachErrorText(uint32_t code)
     case MACHINE_ERROR_TOO_MANY_DISKS: return "too many disks: at most 16 can be attached";
     case MACHINE_ERROR_NO_DRIVE_LETTER: return "no drive letter left: drives end at Z:";
     case MACHINE_ERROR_NOT_A_MEDIUM: return "neither an image file nor a block device";
-    default: return "cannot be used";
-    }
-}
     case MACHINE_ERROR_IMAGE_IN_USE: return "image in use by another program (a running virtual machine?)";
     case MACHINE_ERROR_NO_QEMU_NBD: return "qemu-nbd and qemu-img are needed for this image: install qemu-utils";
     case MACHINE_ERROR_NBD_REFUSED: return "the NBD server could not be reached or refused the disk";
     case MACHINE_ERROR_UNSAFE_BACKING: return "the image names a backing file that is not a plain local file";
+    default: return "cannot be used";
+    }
+}
 
 }  // extern "C"
