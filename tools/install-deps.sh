@@ -7,7 +7,8 @@ packages=(build-essential cmake ninja-build pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core util-linux
           e2fsprogs libfuse3-dev fuse3
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev
+          desktop-file-utils appstream lintian dpkg-dev fakeroot file shared-mime-info libglib2.0-bin)
 
 missing=()
 for p in "${packages[@]}"; do
