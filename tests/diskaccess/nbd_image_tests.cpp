@@ -63,7 +63,11 @@ protected:
         MachineJournalConfigure(journal_.file("journal").c_str(), 0);
         placed_ = testimg::MakeStandardDisk(raw_);
     }
-    void TearDown() override { MachineReset(); }
+    void TearDown() override
+    {
+        MachineReset();
+        MachineJournalConfigure("", 0);  // the default journal again, for the suites after
+    }
 
     std::string convert(const std::string &format, const std::string &options = "")
     {
