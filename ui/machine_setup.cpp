@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "machine.h"
+#include "system_disk_attach.h"
 
 namespace {
 
@@ -80,14 +81,9 @@ int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE 
         }
         return 1;
     }
-    for (const std::string &path : paths) {
-        const uint32_t code = MachineAttachDisk(path.c_str(), flags);
-        if (code != 0) {
-            std::fprintf(err, "tarvin: %s: cannot attach (error %u: %s)\n", path.c_str(), code,
-                         AttachFailureReason(path, code).c_str());
+    for (const std::string &path : paths)
+        if (!AttachPath(path, flags, err))
             return 0;
-        }
-    }
     return 1;
 }
 

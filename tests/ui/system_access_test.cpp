@@ -1,0 +1,187 @@
+// A block device the user may not open, attached through the system's disk service: a
+// stand-in UDisks2 service (tests/support/udisks_stand_in.py) on a private bus, the real
+// program and a real loop device, run as the user "nobody". Needs root, loop devices,
+// dbus-daemon, python3 with dbus and gi, and setpriv; skips where any is missing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "disk_images.h"
+#include "loop_device.h"
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string &path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Exists(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool WaitFor(const std::string &path)
+{
+    for (int i = 0; i < 200 && !Exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return Exists(path);
+}
+
+// A background process, ended when this goes.
+class Background {
+public:
+    explicit Background(const std::vector<std::string> &argv)
+    {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::vector<char *> args;
+            for (const std::string &a : argv)
+                args.push_back(const_cast<char *>(a.c_str()));
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+    }
+    ~Background()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Background(const Background &) = delete;
+    Background &operator=(const Background &) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
+class SystemAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to make a loop device and to run as another user";
+        for (const char *tool : {"/usr/bin/dbus-daemon", "/usr/bin/setpriv"})
+            if (!Exists(tool))
+                GTEST_SKIP() << tool << " is missing";
+        if (std::system("/usr/bin/python3 -c 'import dbus, gi' 2>/dev/null") != 0)
+            GTEST_SKIP() << "python3 lacks the dbus or gi module";
+        ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+        testimg::MakeStandardDisk(dir_.file("disk.img"));
+        std::string whyNot;
+        device_ = testimg::LoopDevice::Attach(dir_.file("disk.img"), &whyNot);
+        if (!device_)
+            GTEST_SKIP() << whyNot;
+        loop_ = device_->path();
+        for (const char *folder : {"runtime", "state"}) {
+            ASSERT_EQ(::mkdir(dir_.file(folder).c_str(), 0700), 0);
+            ASSERT_EQ(::chown(dir_.file(folder).c_str(), kNobody, kNoGroup), 0);
+        }
+        ASSERT_NE(Run("/bin/sh -c 'exec 3<" + loop_ + "'").status, 0) << "nobody can open the device directly";
+
+        address_ = "unix:path=" + dir_.file("bus");
+        bus_ = std::make_unique<Background>(std::vector<std::string>{
+            "/usr/bin/dbus-daemon", "--nofork", "--config-file=" TARVIN_SOURCE_DIR "/tests/support/private_system_bus.conf",
+            "--address=" + address_});
+        ASSERT_TRUE(WaitFor(dir_.file("bus")));
+        log_ = dir_.file("calls.log");
+        service_ = std::make_unique<Background>(std::vector<std::string>{
+            "/usr/bin/python3", TARVIN_SOURCE_DIR "/tests/support/udisks_stand_in.py", "--address", address_,
+            "--device", loop_, "--log", log_});
+        ASSERT_TRUE(WaitFor(log_ + ".ready"));
+    }
+
+    void TearDown() override
+    {
+        service_.reset();
+        bus_.reset();
+        device_.reset();
+    }
+
+    // Runs `command` as nobody, with the private bus as the system bus.
+    Outcome Run(const std::string &command)
+    {
+        const std::string out = dir_.file("stdout");
+        const std::string err = dir_.file("stderr");
+        const std::string line = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups env QT_QPA_PLATFORM=offscreen"
+                                 " DBUS_SYSTEM_BUS_ADDRESS='" + address_ + "' XDG_RUNTIME_DIR='" + dir_.file("runtime") +
+                                 "' XDG_STATE_HOME='" + dir_.file("state") + "' timeout 20 " + command + " >'" + out +
+                                 "' 2>'" + err + "' </dev/null";
+        const int raw = std::system(line.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    }
+
+    testimg::TempDir dir_;
+    std::unique_ptr<testimg::LoopDevice> device_;
+    std::string loop_, address_, log_;
+    std::unique_ptr<Background> bus_, service_;
+};
+
+TEST_F(SystemAccessTest, AllowedOpenAttachesAndRoundTripsAWrite)
+{
+    const Outcome listed = Run(std::string(TARVIN_BINARY) + " --list " + loop_);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("C:"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("D:"), std::string::npos) << listed.out;
+
+    // The windows start after the request, and end after their first paint here.
+    const Outcome started = Run("env LD_PRELOAD='" FIRST_PAINT_EXIT "' " + std::string(TARVIN_BINARY) + " " + loop_);
+    EXPECT_EQ(started.status, 0) << started.err;
+
+    const Outcome written = Run(std::string(SYSTEM_ATTACH_PROBE) + " " + loop_);
+    EXPECT_EQ(written.status, 0) << written.out << written.err;
+    EXPECT_EQ(testimg::ReadFileBytes(dir_.file("disk.img"), (63 + 1) * 512, 512),
+              std::vector<unsigned char>(512, 0xA5));
+
+    // One permission request per attach, for reading and writing with the device claimed.
+    const std::string claimed = "OpenDevice rw flags=" + std::to_string(O_EXCL) + "\n";
+    EXPECT_EQ(Slurp(log_), claimed + claimed + claimed);
+}
+
+TEST_F(SystemAccessTest, ReadOnlyAsksToReadWithoutClaimingAndWritesNothing)
+{
+    const Outcome listed = Run(std::string(TARVIN_BINARY) + " --read-only --list " + loop_);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("(read-only)"), std::string::npos) << listed.out;
+    const Outcome written = Run(std::string(SYSTEM_ATTACH_PROBE) + " " + loop_ + " --read-only");
+    EXPECT_EQ(written.status, 3) << written.out << written.err;
+    EXPECT_EQ(written.out, "write: 19\n");
+    EXPECT_EQ(Slurp(log_), "OpenDevice r flags=0\nOpenDevice r flags=0\n");
+}
+
+TEST_F(SystemAccessTest, RefusalEndsTheAttachWithOneClearLine)
+{
+    std::ofstream(log_ + ".refuse").close();
+    const Outcome refused = Run(std::string(TARVIN_BINARY) + " " + loop_);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "tarvin: access to " + loop_ + " refused by the system\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(Slurp(log_), "OpenDevice rw flags=" + std::to_string(O_EXCL) + "\n") << "asked once, no retry";
+}
+
+}  // namespace
