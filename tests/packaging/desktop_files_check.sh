@@ -2,10 +2,12 @@
 # The desktop entries and the AppStream metainfo as `cmake --install` lays them out:
 # both validate, every MIME type they name is one Debian's shared-mime-info knows by
 # that name (an alias would not match what a file manager detects), the metainfo lists
-# exactly the entries' types, and the icon they name is installed under that name.
-#   desktop_files_check.sh BUILD_DIR
+# exactly the entries' types, the icon they name is installed under that name, and
+# each screenshot the metainfo names by its public address is in docs/.
+#   desktop_files_check.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$1"
+source="$2"
 
 for tool in desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (tools/install-deps.sh installs it)"; exit 77; }
@@ -55,6 +57,12 @@ for size in 16x16 48x48 256x256; do
   [ -f "$share/icons/hicolor/$size/apps/$icon.png" ] || fail "no $size icon named $icon"
 done
 [ -f "$share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon named $icon"
+
+screenshots="$(sed -n 's|.*<image type="source"[^>]*>https://raw.githubusercontent.com/tarvin/tarvin/main/\([^<]*\)</image>.*|\1|p' "$metainfo")"
+[ "$(echo "$screenshots" | grep -c .)" = "$(grep -c '<image' "$metainfo")" ] || fail "a screenshot is not in the repository"
+for picture in $screenshots; do
+  [ -f "$source/$picture" ] || fail "the metainfo shows $picture, which is not there"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "desktop entries, metainfo, MIME types and icon agree"
