@@ -18,6 +18,7 @@ const char *const messageTable[kMessageCount] = {
     "Disk-Editor für Festplatten und Disketten\n"
     "\n"
     "Herausgegeben von den Tarvin-Entwicklern",
+    "Laufwerk beginnt jenseits von 2 TiB: verborgene Sektoren passen nicht in 32 Bit!",
 };
 
 namespace {

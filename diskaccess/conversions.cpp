@@ -11,7 +11,8 @@ using namespace kelmor;
 namespace {
 
 // The device is closed again before the geometry is judged; a drive's hidden sectors are
-// reported as soon as it has answered, even when its geometry then proves unusable.
+// reported as soon as it has answered, even when its geometry then proves unusable, but
+// never when they do not fit 32 bits.
 template <typename Convert>
 uint32_t ConvertWithGeometry(const DeviceRequest &request, uint32_t *hiddenSectors, Convert convert)
 {
@@ -23,6 +24,9 @@ uint32_t ConvertWithGeometry(const DeviceRequest &request, uint32_t *hiddenSecto
         if (APIRET rc = QueryDeviceParameters(device, &parameters))
             return rc;
     }
+    // A start past 32 bits has no hidden-sector number to report or convert with.
+    if (!parameters.hiddenSectorsFit)
+        return KELMOR_ERROR_HIDDEN_SECTORS_TOO_LARGE;
     if (hiddenSectors)
         *hiddenSectors = parameters.hiddenSectors;
     if (APIRET rc = CheckGeometryUsable(parameters.geometry))

@@ -27,6 +27,7 @@ APIRET QueryDriveParameters(HFILE drive, DeviceParameters *p)
     p->geometry.heads = ReadLe16(record + kDriveHeadsAt);
     p->geometry.sectorsPerTrack = ReadLe16(record + kDriveSectorsPerTrackAt);
     p->hiddenSectors = ReadLe32(record + kDriveHiddenSectorsAt);
+    p->hiddenSectorsFit = record[kDriveStartBeyond32BitsAt] == 0;
     // As in a boot sector: the 16-bit count, or 0 when the size needs the 32-bit one.
     uint32_t small = ReadLe16(record + kDriveTotalSectors16At);
     p->totalSectors = small != 0 ? small : ReadLe32(record + kDriveTotalSectors32At);
@@ -43,6 +44,7 @@ APIRET QueryDiskParameters(HFILE disk, DeviceParameters *p)
     p->geometry.heads = ReadLe16(record + kDiskHeadsAt);
     p->geometry.sectorsPerTrack = ReadLe16(record + kDiskSectorsPerTrackAt);
     p->hiddenSectors = 0;
+    p->hiddenSectorsFit = true;
     p->totalSectors = ReadLe32(record + kDiskTotalSectorsAt);
     return NO_ERROR;
 }

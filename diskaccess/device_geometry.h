@@ -22,6 +22,7 @@ struct DeviceParameters {
     DiskGeometry geometry;
     uint32_t hiddenSectors;
     uint32_t totalSectors;
+    bool hiddenSectorsFit;  // false for a drive starting at or past sector 2^32 of its disk
 };
 
 APIRET QueryDeviceParameters(const OpenDevice &device, DeviceParameters *parameters);

@@ -21,6 +21,9 @@ constexpr const char kUsage[] =
     "Options:\n"
     "  --read-only          attach the disks (or the demo machine) read-only: every\n"
     "                       write is refused\n"
+    "  --sector-size N      the DISK images have N-byte sectors, 512 or 4096 (as on\n"
+    "                       the disk they were copied from); block devices say\n"
+    "                       their own\n"
     "  --list               print the drives and disks the given disks make, then exit\n"
     "  --history            list the journal's entries, newest first (of the given\n"
     "                       disks only, if any), and whether each disk still holds\n"
@@ -111,6 +114,11 @@ CommandLine ParseCommandLine(int argc, char **argv)
             optionsEnded = true;
         } else if (std::strcmp(arg, "--read-only") == 0) {
             line.readOnly = true;
+        } else if (std::strcmp(arg, "--sector-size") == 0) {
+            if (!value || (std::strcmp(value, "512") != 0 && std::strcmp(value, "4096") != 0))
+                return Invalid(line, "--sector-size takes 512 or 4096");
+            line.sectorSize = value[0] == '5' ? 512 : 4096;
+            ++i;
         } else if (std::strcmp(arg, "--list") == 0 || std::strcmp(arg, "--history") == 0) {
             const CommandAction action = arg[2] == 'l' ? CommandAction::List : CommandAction::History;
             if (!SetAction(&line, action))

@@ -2,6 +2,7 @@
 
 #include "access_methods.h"
 #include "doscalls.h"
+#include "kelmor.h"
 #include "messages.h"
 #include "number_field.h"
 #include "partition_dialog.h"
@@ -93,13 +94,22 @@ char DriveCharacter(HWND dialog)
 }
 
 // Shows the hidden sectors after a successful conversion of a logical method; the
-// physical method has none, and says so whatever the result.
+// physical method has none, and says so whatever the result, and neither has a drive
+// whose start does not fit 32 bits: no number there would be true.
 void ShowHiddenSectors(HWND dialog, int32_t method, uint32_t result, uint32_t hiddenSectors)
 {
-    if (method == kMethodTrackPhysical)
+    if (method == kMethodTrackPhysical || result == KELMOR_ERROR_HIDDEN_SECTORS_TOO_LARGE)
         WinSetWindowText(WinWindowFromID(dialog, kIdConversionHidden), "---");
     else if (result == 0)
         WriteNumberField(dialog, kIdConversionHidden, hiddenSectors);
+}
+
+void ShowConversionError(uint32_t result)
+{
+    if (result == KELMOR_ERROR_HIDDEN_SECTORS_TOO_LARGE)
+        ShowMessage(MsgHiddenSectorsTooLarge, MsgStyleError);
+    else
+        ShowMessage(MsgConvertError, MsgStyleError, result);
 }
 
 uint32_t SectorToChs(int32_t method, char drive, uint32_t rba, ChsAddress *chs, uint32_t *hiddenSectors)
@@ -130,7 +140,7 @@ int ConvertSectorToChs(HWND dialog, int32_t method)
     const uint32_t result = SectorToChs(method, drive, rba, &chs, &hiddenSectors);
     ShowHiddenSectors(dialog, method, result, hiddenSectors);
     if (result != 0) {
-        ShowMessage(MsgConvertError, MsgStyleError, result);
+        ShowConversionError(result);
         return 1;
     }
     WriteNumberField(dialog, kIdConversionCylinder, chs.cylinder);
@@ -155,7 +165,7 @@ int ConvertChsToSector(HWND dialog, int32_t method)
     const uint32_t result = ChsToSector(method, drive, &chs, &rba, &hiddenSectors);
     ShowHiddenSectors(dialog, method, result, hiddenSectors);
     if (result != 0) {
-        ShowMessage(MsgConvertError, MsgStyleError, result);
+        ShowConversionError(result);
         return 1;
     }
     WriteNumberField(dialog, kIdConversionRba, rba);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t kColumns = 10;
+constexpr size_t kColumns = 12;
 using Row = std::array<std::string, kColumns>;
 
 std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -31,6 +31,8 @@ std::string Format(const char *format, ...)
 std::string SizeText(uint64_t sectors)
 {
     const double bytes = static_cast<double>(sectors) * 512.0;
+    if (bytes >= 1024.0 * 1024 * 1024 * 1024)
+        return Format("%.1f TiB", bytes / (1024.0 * 1024 * 1024 * 1024));
     if (bytes >= 1024.0 * 1024 * 1024)
         return Format("%.1f GiB", bytes / (1024.0 * 1024 * 1024));
     if (bytes >= 1024.0 * 1024)
@@ -45,6 +47,12 @@ Row DeviceRow(const MachineDevice &device)
         source += " (read-only)";
     if (device.clamped)
         source += " (clamped)";
+    if (device.beyondDiskReach)
+        source += " (beyond disk reach)";
+    if (device.partitionTypeName && *device.partitionTypeName)
+        source += Format(" (GPT type: %s)", device.partitionTypeName);
+    // A drive that starts past sector 2^32 - 1 has no hidden-sector number at all.
+    const bool hiddenFits = device.startSector <= UINT32_MAX;
     return Row{
         Format("%c:", device.name),
         device.isPhysicalDisk ? "disk" : "drive",
@@ -54,7 +62,9 @@ Row DeviceRow(const MachineDevice &device)
         Format("%" PRIu64, device.sectorCount),
         SizeText(device.sectorCount),
         Format("%u/%u/%u", device.cylinders, device.heads, device.sectorsPerTrack),
-        device.isPhysicalDisk ? "-" : Format("%u", device.hiddenSectors),
+        device.isPhysicalDisk || !hiddenFits ? "-" : Format("%u", device.hiddenSectors),
+        Format("%u", device.sectorSize),
+        device.tableType && *device.tableType ? device.tableType : "-",
         source,
     };
 }
@@ -69,11 +79,11 @@ std::string AttachFailureReason(const std::string &path, unsigned code)
     return MachineAttachErrorText(code);
 }
 
-int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE *err)
+int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE *err, uint32_t sectorSize)
 {
-    const uint32_t flags = readOnly ? MACHINE_READ_ONLY : 0;
+    const uint32_t flags = (readOnly ? MACHINE_READ_ONLY : 0) | (sectorSize == 4096 ? MACHINE_SECTOR_SIZE_4096 : 0);
     if (paths.empty()) {
-        const uint32_t code = MachineAttachDemoDisks(flags);
+        const uint32_t code = MachineAttachDemoDisks(flags & MACHINE_READ_ONLY);
         if (code != 0) {
             std::fprintf(err, "tarvin: cannot set up the demo machine (error %u: %s)\n", code,
                          MachineAttachErrorText(code));
@@ -90,7 +100,8 @@ int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE 
 void PrintDeviceList(std::FILE *out)
 {
     std::vector<Row> rows = {
-        Row{"DEVICE", "KIND", "DISK", "TYPE", "START", "SECTORS", "SIZE", "C/H/S", "HIDDEN", "SOURCE"}};
+        Row{"DEVICE", "KIND", "DISK", "TYPE", "START", "SECTORS", "SIZE", "C/H/S", "HIDDEN", "BYTES/SECTOR",
+            "TABLE", "SOURCE"}};
     const uint32_t count = MachineDeviceCount();
     for (uint32_t i = 0; i < count; ++i) {
         MachineDevice device = {};

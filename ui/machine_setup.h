@@ -2,13 +2,15 @@
 #ifndef TARVIN_MACHINE_SETUP_H
 #define TARVIN_MACHINE_SETUP_H
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-// Attaches each path in order (read-only if asked), or the demo machine when there is
-// none. 1 on success; 0 after a one-line message on `err` naming the path and reason.
-int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE *err);
+// Attaches each path in order (read-only if asked; images as of `sectorSize`-byte
+// sectors when it is 4096), or the demo machine when there is none. 1 on success; 0
+// after a one-line message on `err` naming the path and reason.
+int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE *err, uint32_t sectorSize = 0);
 
 // Why an attach may have failed, for the message: the file system's word when the path
 // cannot be reached, else what the error code means.

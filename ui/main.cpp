@@ -54,7 +54,7 @@ int main(int argc, char **argv)
         return PrintHistory(line.disks, stdout, stderr);
     if (line.action == CommandAction::Undo)
         return UndoJournalEntry(line.undoEntry, line.force, stdout, stderr);
-    if (!AttachDisks(line.disks, line.readOnly, stderr))
+    if (!AttachDisks(line.disks, line.readOnly, stderr, line.sectorSize))
         return kExitUsage;
     if (line.action == CommandAction::List) {
         PrintDeviceList(stdout);

@@ -13,9 +13,10 @@ enum MessageIndex : uint32_t {
     MsgFieldFormat = 5,
     MsgConvertError = 6,
     MsgAbout = 7,
+    MsgHiddenSectorsTooLarge = 8,
 };
 
-constexpr uint32_t kMessageCount = 8;
+constexpr uint32_t kMessageCount = 9;
 extern const char *const messageTable[kMessageCount];
 
 // Styles are bit sets; every bit but these two is ignored.

@@ -12,6 +12,12 @@ extern "C" {
 
 typedef struct ChsAddress { uint32_t cylinder, head, sector; } ChsAddress;
 
+/* Kelmor's own code, above every code of the disk services: a drive conversion of a
+ * drive that starts at or past sector 2^32 of its disk, whose hidden sectors (its start)
+ * a 32-bit number cannot hold. Nothing is converted and the hidden sectors are not set.
+ * Transfers on such a drive work through its own relative sector numbers. */
+#define KELMOR_ERROR_HIDDEN_SECTORS_TOO_LARGE 2001u
+
 /* Access method 2: the drive as one run of bytes. */
 uint32_t LOG2_ReadBytes (char drive, uint32_t offset, uint32_t count, void *buffer);
 uint32_t LOG2_WriteBytes(char drive, uint32_t offset, uint32_t count, const void *buffer);

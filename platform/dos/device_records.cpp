@@ -52,6 +52,7 @@ void FillDriveParameters(const Device &drive, unsigned char *record)
     bpb.heads = uint16_t(drive.heads);
     bpb.hiddenSectors = drive.hiddenSectors;
     EncodeBpb(bpb, record);
+    record[kDriveStartBeyond32BitsAt] = drive.start > 0xFFFFFFFFu ? 1 : 0;
     WriteLe16(record + kDriveCylindersAt, uint16_t(drive.cylinders));
     record[kDriveDeviceTypeAt] = drive.floppy ? FloppyType(drive.sectors) : kFixedDiskType;
     WriteLe16(record + kDriveAttributesAt, drive.floppy ? 0 : kNonRemovable);

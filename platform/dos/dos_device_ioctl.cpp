@@ -25,6 +25,8 @@ struct Call {
     PULONG dataLength;
 };
 
+constexpr uint64_t kDiskHandleReach = uint64_t(1) << 32;
+
 uint64_t LockOffset(const Handle &h) { return h.device.start * kSectorSize; }
 uint64_t LockLength(const Handle &h) { return h.device.sectors * kSectorSize; }
 
@@ -101,6 +103,9 @@ APIRET TransferTrack(const Call &c, bool write)
     if (!write && !h.canRead)
         return ERROR_ACCESS_DENIED;
     const uint64_t rba = (uint64_t(t.cylinder) * d.heads + t.head) * d.sectorsPerTrack + t.firstSector - 1;
+    // A disk handle reaches the sectors a 32-bit number names, however wide the geometry.
+    if (h.physical && rba + t.count > kDiskHandleReach)
+        return ERROR_SECTOR_NOT_FOUND;
     if (t.count == 0)
         return NO_ERROR;
     const APIRET rc = write ? WriteDevice(h, rba * kSectorSize, c.data, bytes)

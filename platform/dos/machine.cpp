@@ -26,6 +26,9 @@ bool IsClamped(const Device &d)
     return false;
 }
 
+// A disk handle's track calls name 32-bit sector numbers.
+constexpr uint64_t kDiskHandleReach = uint64_t(1) << 32;
+
 void FillDevice(const Device &d, MachineDevice *out)
 {
     out->name = d.name;
@@ -42,10 +45,10 @@ void FillDevice(const Device &d, MachineDevice *out)
     out->readOnly = d.medium->readOnly ? 1 : 0;
     out->clamped = IsClamped(d) ? 1 : 0;
     out->mediumKind = d.medium->kind();
-    out->sectorSize = d.medium->logicalSectorSize();
-    out->tableType = "";
-    out->partitionTypeName = "";
-    out->beyondDiskReach = 0;
+    out->sectorSize = d.sectorSize ? d.sectorSize : d.medium->logicalSectorSize();
+    out->tableType = d.tableType.c_str();
+    out->partitionTypeName = d.partitionTypeName.c_str();
+    out->beyondDiskReach = d.diskNumber != 0 && d.start + d.sectors > kDiskHandleReach ? 1 : 0;
 }
 
 void FillNote(const AttachNote &note, MachineNote *out)

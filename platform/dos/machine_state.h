@@ -30,6 +30,9 @@ struct Device {
     FatBpb bootSector;
     bool floppy = false;
     std::string claimPath;  // block device to claim exclusively for writes and locks; "" if none
+    uint32_t sectorSize = 0;        // the unit its disk's table counts in; 0: the medium's own
+    std::string tableType;          // disks: "mbr" or "gpt"
+    std::string partitionTypeName;  // drives on a GPT disk
 };
 
 // What a drive is, for choosing its letter.

@@ -10,8 +10,11 @@
 #include "doscalls.h"
 #include "drive_letters.h"
 #include "error_codes.h"
+#include "gpt_table.h"
 #include "machine.h"
+#include "mbr_layout.h"
 #include "partition_probe.h"
+#include "partition_type_names.h"
 
 namespace dos {
 
@@ -19,6 +22,26 @@ namespace {
 
 constexpr uint64_t kSmallestFloppy = 160 * 1024 / kSectorSize;
 constexpr uint64_t kLargestFloppy = 2880 * 1024 / kSectorSize;
+constexpr uint32_t kLargeSectorSize = 4096;
+constexpr unsigned char kGptProtectiveType = 0xEE;
+
+// A partition table as found, with the unit its sector numbers count in.
+struct AttachedTable {
+    TableKind kind = TableKind::None;
+    uint32_t unit = kSectorSize;
+    std::vector<ProbedPartition> partitions;
+};
+
+// Block devices say their sector size; an image declared nothing, or 512, yet one whose
+// GPT header stands at byte 4096 and not at 512 was written for 4096-byte sectors.
+uint32_t TableUnit(Medium &medium)
+{
+    const uint32_t unit = medium.logicalSectorSize();
+    if (unit == kSectorSize && medium.kernelDevice() == 0 && !HasGptSignature(medium, kSectorSize)
+        && HasGptSignature(medium, kLargeSectorSize))
+        return kLargeSectorSize;
+    return unit;
+}
 
 uint32_t Clamp32(uint64_t value) { return uint32_t(std::min<uint64_t>(value, 0xFFFFFFFFu)); }
 
@@ -65,22 +88,127 @@ AttachNote FitToMedium(const std::shared_ptr<Medium> &medium, const ProbedPartit
     return note;
 }
 
-TrackGeometry DiskGeometry(const Medium &medium, const unsigned char *mbr)
+// The table's CHS values and the driver's geometry count the medium's own sectors; on a
+// medium of 4096-byte sectors they would give a geometry of 4 KiB units, and every
+// address here is in 512-byte sectors. A GPT disk's protective entry says nothing of the
+// geometry either.
+TrackGeometry DiskGeometry(const Medium &medium, const unsigned char *mbr, const AttachedTable &table)
 {
     TrackGeometry g;
-    if (GeometryFromPartitionTable(mbr, &g))
+    if (table.unit != kSectorSize)
+        return LbaAssistGeometry(medium.sectors);
+    if (table.kind == TableKind::Mbr && GeometryFromPartitionTable(mbr, &g))
         return g;
     if (medium.driverGeometry(&g.heads, &g.sectorsPerTrack))
         return g;
     return LbaAssistGeometry(medium.sectors);
 }
 
+AttachNote TableNote(const std::shared_ptr<Medium> &medium, int partition, uint64_t start, uint64_t sectors,
+                     const std::string &text)
+{
+    AttachNote note;
+    note.kind = MACHINE_NOTE_TABLE;
+    note.medium = medium;
+    note.partition = partition;
+    note.start = start;
+    note.sectors = sectors;
+    note.text = medium->source + ": " + text;
+    return note;
+}
+
+// A hybrid MBR lists some GPT partitions a second time, for systems that read MBRs only;
+// the GPT is what the disk is, so those entries are left out.
+void NoteHybridMbr(const std::shared_ptr<Medium> &medium, const unsigned char *mbr, std::vector<AttachNote> *notes)
+{
+    if (!HasBootSignature(mbr))
+        return;
+    std::string numbers;
+    for (unsigned i = 0; i < kPartitionEntryCount; ++i) {
+        const unsigned char type = mbr[kPartitionTableOffset + i * kPartitionEntrySize + kEntryType];
+        if (type != 0 && type != kGptProtectiveType)
+            numbers += (numbers.empty() ? "" : ", ") + std::to_string(i + 1);
+    }
+    if (!numbers.empty())
+        notes->push_back(TableNote(medium, 0, 0, 0,
+                                   "hybrid MBR: its entries besides the GPT protective one (" + numbers +
+                                       ") were ignored; the GPT was used"));
+}
+
+// What libblkid trusted of a GPT without saying: the backup table when the primary is
+// damaged, and only the entries inside the usable area. Entries that overlap an earlier
+// one are left out here.
+void CheckGpt(const std::shared_ptr<Medium> &medium, uint32_t unit, std::vector<ProbedPartition> *partitions,
+              std::vector<AttachNote> *notes)
+{
+    const uint64_t perUnit = unit / kSectorSize;
+    GptTable table;
+    if (ReadGptTable(*medium, unit, &table)) {
+        if (!table.primaryValid)
+            notes->push_back(TableNote(medium, 0, 0, 0,
+                                       "primary GPT damaged (bad header or entry CRC): the backup GPT at sector " +
+                                           std::to_string(table.backupLba * perUnit) + " was used"));
+        for (const GptEntry &e : table.entries) {
+            const bool probed = std::any_of(partitions->begin(), partitions->end(),
+                                            [&](const ProbedPartition &p) { return p.number == e.number; });
+            if (probed)
+                continue;
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "GPT partition %d ignored: its sectors %" PRIu64 " to %" PRIu64
+                          " lie outside the table's usable area (%" PRIu64 " to %" PRIu64 ")",
+                          e.number, e.firstLba * perUnit, (e.lastLba + 1) * perUnit - 1, table.firstUsable * perUnit,
+                          (table.lastUsable + 1) * perUnit - 1);
+            const uint64_t sectors = e.lastLba >= e.firstLba ? (e.lastLba - e.firstLba + 1) * perUnit : 0;
+            notes->push_back(TableNote(medium, e.number, e.firstLba * perUnit, sectors, text));
+        }
+    }
+    std::vector<ProbedPartition> kept;
+    for (const ProbedPartition &p : *partitions) {
+        auto overlapped = std::find_if(kept.begin(), kept.end(), [&](const ProbedPartition &k) {
+            return p.start < k.start + k.sectors && k.start < p.start + p.sectors;
+        });
+        if (overlapped == kept.end()) {
+            kept.push_back(p);
+            continue;
+        }
+        notes->push_back(TableNote(medium, p.number, p.start, p.sectors,
+                                   "GPT partition " + std::to_string(p.number) + " ignored: it overlaps partition " +
+                                       std::to_string(overlapped->number)));
+    }
+    *partitions = std::move(kept);
+}
+
+// A GPT partition becomes a drive by its file system, with the type byte an MBR entry of
+// that file system would carry.
+void TypeGptPartitions(const Medium &medium, uint32_t unit, const TrackGeometry &g,
+                       std::vector<ProbedPartition> *partitions)
+{
+    const uint64_t chsReach = 1024ull * g.heads * g.sectorsPerTrack;
+    for (ProbedPartition &p : *partitions) {
+        const uint64_t sectors = std::min(p.sectors, medium.sectors > p.start ? medium.sectors - p.start : 0);
+        if (sectors == 0)
+            continue;
+        const FileSystem fs = ProbeFileSystem(medium.probeDescriptor(), unit, p.start * kSectorSize,
+                                              sectors * kSectorSize);
+        p.type = MbrTypeOf(fs, sectors, p.start + sectors > chsReach);
+    }
+}
+
 APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, const unsigned char *mbr,
-               const std::vector<ProbedPartition> &partitions, std::vector<DriveCandidate> *candidates, std::vector<Device> *disks, std::vector<AttachNote> *notes)
+               const AttachedTable &table, std::vector<DriveCandidate> *candidates, std::vector<Device> *disks,
+               std::vector<AttachNote> *notes)
 {
     if (disks->size() >= MACHINE_MAX_DISKS)
         return MACHINE_ERROR_TOO_MANY_DISKS;
-    const TrackGeometry g = DiskGeometry(*medium, mbr);
+    const TrackGeometry g = DiskGeometry(*medium, mbr, table);
+    std::vector<ProbedPartition> partitions = table.partitions;
+    const bool gpt = table.kind == TableKind::Gpt;
+    if (gpt) {
+        NoteHybridMbr(medium, mbr, notes);
+        CheckGpt(medium, table.unit, &partitions, notes);
+        TypeGptPartitions(*medium, table.unit, g, &partitions);
+    }
     Device disk;
     disk.isDisk = true;
     disk.medium = medium;
@@ -91,6 +219,8 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
     disk.sectorsPerTrack = g.sectorsPerTrack;
     disk.cylinders = CylinderCount(disk.sectors, g.heads, g.sectorsPerTrack);
     disk.claimPath = medium->claimNode();
+    disk.sectorSize = table.unit;
+    disk.tableType = gpt ? "gpt" : "mbr";
     disks->push_back(disk);
 
     const unsigned attachOrder = unsigned(machine.media.size());
@@ -116,7 +246,11 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
         d.partitionType = p.type;
         d.heads = g.heads;
         d.sectorsPerTrack = g.sectorsPerTrack;
+        // Saturated where the start does not fit; the device records say so too.
         d.hiddenSectors = Clamp32(p.start);
+        d.sectorSize = table.unit;
+        if (gpt)
+            d.partitionTypeName = GptPartitionTypeName(p.typeGuid);
         d.cylinders = CylinderCount(sectors, g.heads, g.sectorsPerTrack);
         if (medium->kernelDevice() != 0)
             d.claimPath = FindPartitionDevice(medium->kernelDevice(), p.start);
@@ -160,17 +294,17 @@ APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium
     if (int rc = medium->readAt(0, first, sizeof first))
         return ErrnoToCode(rc, Transfer::Read);
 
-    bool hasTable = false;
-    std::vector<ProbedPartition> partitions;
-    if (int rc = ProbePartitions(medium->probeDescriptor(), &hasTable, &partitions))
+    AttachedTable table;
+    table.unit = TableUnit(*medium);
+    if (int rc = ProbePartitionTable(medium->probeDescriptor(), table.unit, &table.kind, &table.partitions))
         return ErrnoToCode(rc, Transfer::Read);
 
     std::vector<DriveCandidate> candidates = machine.candidates;
     std::vector<Device> disks = machine.disks;
     std::vector<AttachNote> notes;
     FatBpb bpb;
-    if (hasTable) {
-        if (APIRET rc = AddDisk(machine, medium, first, partitions, &candidates, &disks, &notes))
+    if (table.kind != TableKind::None) {
+        if (APIRET rc = AddDisk(machine, medium, first, table, &candidates, &disks, &notes))
             return rc;
     } else if (ReadPlausibleFatBootSector(first, &bpb)) {
         candidates.push_back(VolumeDrive(medium, bpb, unsigned(machine.media.size())));

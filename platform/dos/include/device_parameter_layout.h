@@ -15,6 +15,9 @@ inline constexpr unsigned kDriveHeadsAt = 15;
 inline constexpr unsigned kDriveHiddenSectorsAt = 17;  // 32-bit
 inline constexpr unsigned kDriveTotalSectors32At = 21; // 32-bit
 inline constexpr unsigned kDriveBpbLength = 25;
+// One byte of the six reserved ones, our own: 1 when the drive starts at or past sector
+// 2^32 of its disk, so that the hidden-sector field (then FFFFFFFF) cannot say where.
+inline constexpr unsigned kDriveStartBeyond32BitsAt = 25;
 inline constexpr unsigned kDriveCylindersAt = 31;
 inline constexpr unsigned kDriveDeviceTypeAt = 33;     // one byte
 inline constexpr unsigned kDriveAttributesAt = 34;
