@@ -8,6 +8,7 @@ packages=(build-essential cmake ninja-build pkg-config
           fonts-dejavu-core util-linux
           e2fsprogs libfuse3-dev fuse3
           clang libclang-rt-14-dev
+          libnbd-dev qemu-utils nbdkit
           dbus python3-dbus python3-gi
           desktop-file-utils appstream lintian dpkg-dev fakeroot file shared-mime-info libglib2.0-bin)
 
