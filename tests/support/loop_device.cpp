@@ -41,14 +41,15 @@ bool IsBlockDevice(const std::string &path)
 
 }  // namespace
 
-std::unique_ptr<LoopDevice> LoopDevice::Attach(const std::string &image, std::string *whyNot)
+std::unique_ptr<LoopDevice> LoopDevice::Attach(const std::string &image, std::string *whyNot, unsigned sectorSize)
 {
     if (geteuid() != 0) {
         *whyNot = "loop devices need root";
         return nullptr;
     }
     std::string output;
-    if (RunCommand("losetup --find --show --partscan " + Quoted(image), &output) != 0) {
+    const std::string size = sectorSize ? "--sector-size " + std::to_string(sectorSize) + " " : "";
+    if (RunCommand("losetup --find --show --partscan " + size + Quoted(image), &output) != 0) {
         *whyNot = "losetup could not attach a loop device";
         return nullptr;
     }

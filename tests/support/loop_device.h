@@ -10,9 +10,11 @@ namespace testimg {
 
 class LoopDevice {
 public:
-    // The image on a free loop device with its partitions scanned; null, with the reason,
-    // where the machine does not allow it (not root, no losetup, no loop devices).
-    static std::unique_ptr<LoopDevice> Attach(const std::string &image, std::string *whyNot);
+    // The image on a free loop device with its partitions scanned, of `sectorSize`-byte
+    // logical sectors when given; null, with the reason, where the machine does not allow
+    // it (not root, no losetup, no loop devices, no such sector size).
+    static std::unique_ptr<LoopDevice> Attach(const std::string &image, std::string *whyNot,
+                                              unsigned sectorSize = 0);
     ~LoopDevice();
     LoopDevice(const LoopDevice &) = delete;
     LoopDevice &operator=(const LoopDevice &) = delete;
