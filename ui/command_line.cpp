@@ -5,8 +5,9 @@
 namespace {
 
 constexpr const char kUsage[] =
-    "Usage: tarvin [--read-only] [DISK...]\n"
-    "       tarvin --list [--read-only] [DISK...]\n"
+    "Usage: tarvin [--read-only] [--sector-size N] [DISK...]\n"
+    "       tarvin [--read-only] --system\n"
+    "       tarvin --list [--read-only] [--sector-size N] [DISK... | --system]\n"
     "       tarvin --history [DISK...]\n"
     "       tarvin --undo N [--force]\n"
     "\n"
@@ -14,6 +15,9 @@ constexpr const char kUsage[] =
     "file or a block device) becomes a physical disk with its partitions as logical\n"
     "drives, or, without a partition table, a single logical drive. Without DISK the\n"
     "built-in demo machine is used.\n"
+    "\n"
+    "A block device you may not open yourself is opened by the system's disk service\n"
+    "(UDisks2), after the desktop's permission prompt has asked you.\n"
     "\n"
     "A DISK may also be a qcow2, VMDK, VDI, VHD or VHDX image (served through\n"
     "qemu-nbd, package qemu-utils) or an NBD URI: nbd://host[:port][/export],\n"
@@ -28,7 +32,10 @@ constexpr const char kUsage[] =
     "  --sector-size N      the DISK images have N-byte sectors, 512 or 4096 (as on\n"
     "                       the disk they were copied from); block devices say\n"
     "                       their own\n"
-    "  --list               print the drives and disks the given disks make, then exit\n"
+    "  --system             attach this machine's whole disks (in a stable order);\n"
+    "                       with --read-only, never ask for write access\n"
+    "  --list               print the drives and disks the given disks make, then exit;\n"
+    "                       with --system, also each disk's model and serial\n"
     "  --history            list the journal's entries, newest first (of the given\n"
     "                       disks only, if any), and whether each disk still holds\n"
     "                       what that write left, then exit\n"
@@ -48,7 +55,7 @@ constexpr const char kUsage[] =
     "\n"
     "Exit status: 0 on success, 1 when the program cannot start, the journal cannot\n"
     "be read or an undo is refused or fails, 2 for a wrong command line or a disk\n"
-    "that cannot be attached.\n";
+    "that cannot be attached (also when the system refused access to it).\n";
 
 // The journal holds at most what 64-bit byte counts can say.
 constexpr uint64_t kLargestLimitMiB = uint64_t(1) << 40;
@@ -97,6 +104,10 @@ CommandLine Checked(CommandLine line, bool journalGiven)
         return Invalid(line, "--force goes with --undo only");
     if (line.action == CommandAction::Undo && !line.disks.empty())
         return Invalid(line, "--undo takes no DISK: the journal entry names its disk");
+    if (line.system && !line.disks.empty())
+        return Invalid(line, "--system takes no DISK: it attaches this machine's disks");
+    if (line.system && (line.action == CommandAction::History || line.action == CommandAction::Undo))
+        return Invalid(line, "--system goes with running or --list only");
     if (line.action == CommandAction::Undo && line.readOnly)
         return Invalid(line, "--undo writes, so it excludes --read-only");
     return line;
@@ -118,6 +129,8 @@ CommandLine ParseCommandLine(int argc, char **argv)
             optionsEnded = true;
         } else if (std::strcmp(arg, "--read-only") == 0) {
             line.readOnly = true;
+        } else if (std::strcmp(arg, "--system") == 0) {
+            line.system = true;
         } else if (std::strcmp(arg, "--sector-size") == 0) {
             if (!value || (std::strcmp(value, "512") != 0 && std::strcmp(value, "4096") != 0))
                 return Invalid(line, "--sector-size takes 512 or 4096");

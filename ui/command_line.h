@@ -1,4 +1,4 @@
-// The command line: tarvin [--read-only] [--sector-size N] [DISK...], --list [DISK...], --history [DISK...],
+// The command line: tarvin [--read-only] [--sector-size N] [DISK...] or --system, --list [DISK...], --history [DISK...],
 // --undo N [--force], the journal options, --help, --version.
 #ifndef TARVIN_COMMAND_LINE_H
 #define TARVIN_COMMAND_LINE_H
@@ -13,6 +13,7 @@ enum class CommandAction { Run, List, History, Undo, Help, Version, Invalid };
 struct CommandLine {
     CommandAction action = CommandAction::Run;
     bool readOnly = false;
+    bool system = false;             // --system: this machine's whole disks instead of DISKs
     uint32_t sectorSize = 0;         // --sector-size: 512 or 4096; 0 when not given
     std::vector<std::string> disks;  // in the order given
     bool journalOff = false;

@@ -7,6 +7,7 @@
 #include "journal_commands.h"
 #include "machine_setup.h"
 #include "program.h"
+#include "system_disk_attach.h"
 
 namespace {
 
@@ -54,10 +55,14 @@ int main(int argc, char **argv)
         return PrintHistory(line.disks, stdout, stderr);
     if (line.action == CommandAction::Undo)
         return UndoJournalEntry(line.undoEntry, line.force, stdout, stderr);
-    if (!AttachDisks(line.disks, line.readOnly, stderr, line.sectorSize))
+    const int attached = line.system ? AttachSystemDisks(line.readOnly, stderr)
+                                     : AttachDisks(line.disks, line.readOnly, stderr, line.sectorSize);
+    if (!attached)
         return kExitUsage;
     if (line.action == CommandAction::List) {
         PrintDeviceList(stdout);
+        if (line.system)
+            PrintSystemDisks(stdout);
         return kExitOk;
     }
     return RunProgram();

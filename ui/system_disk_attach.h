@@ -6,15 +6,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 // Attaches `path` with the machine's `flags`. A block device the user may not open is
 // asked of the system's disk service, which asks the user for permission. 1 on success;
 // 0 after a one-line message on `err` ("access to /dev/sdb refused by the system").
 int AttachPath(const std::string &path, uint32_t flags, std::FILE *err);
 
-// The device nodes of this machine's whole disks, in the machine's stable order.
-std::vector<std::string> SystemDiskPaths();
+// Attaches this machine's whole disks in the machine's stable order (read-only if
+// asked, and then never asking for write access). A disk that holds neither a partition
+// table nor a FAT volume is skipped with a line on `err`. 1 on success; 0 after a
+// one-line message when a disk cannot be attached or the machine shows none.
+int AttachSystemDisks(bool readOnly, std::FILE *err);
 
 // One line per disk of this machine: its node, size, model and serial.
 void PrintSystemDisks(std::FILE *out);

@@ -83,7 +83,7 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput)
 {
     const Outcome help = Run("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: tarvin [--read-only] [DISK...]"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage: tarvin [--read-only] [--sector-size N] [DISK...]"), std::string::npos);
     EXPECT_EQ(help.err, "");
 
     const Outcome version = Run("--version");
