@@ -10,7 +10,8 @@ packages=(build-essential cmake ninja-build pkg-config
           clang libclang-rt-14-dev
           libnbd-dev qemu-utils nbdkit
           dbus python3-dbus python3-gi weston qt6-wayland
-          desktop-file-utils appstream lintian dpkg-dev fakeroot file shared-mime-info libglib2.0-bin)
+          desktop-file-utils appstream lintian dpkg-dev fakeroot file shared-mime-info libglib2.0-bin
+          xvfb openbox x11-utils xdotool x11-apps)
 
 missing=()
 for p in "${packages[@]}"; do

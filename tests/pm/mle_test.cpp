@@ -6,6 +6,7 @@
 #include <QStyleHints>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -145,6 +146,24 @@ TEST_F(MleTest, ImportLeavesNothingToUndo)
     Import("third run\n");
     EXPECT_FALSE(doc->isUndoAvailable());
     EXPECT_FALSE(doc->isRedoAvailable());
+}
+
+// A read shows the new run from its first line, whatever the view showed of the run
+// before: the scroll bar at its top and the first line at the top of the view.
+TEST_F(MleTest, ImportShowsTheRunFromItsFirstLine)
+{
+    WinSetWindowPos(mle_, HWND_TOP, 0, 0, 300, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    QPlainTextEdit *edit = Widget();
+    ASSERT_NE(edit, nullptr);
+    for (int read = 0; read < 3; ++read) {
+        Import(FullText());
+        pmtest::RunUntilIdle();
+        EXPECT_EQ(edit->verticalScrollBar()->value(), 0) << "read " << read;
+        EXPECT_LT(edit->cursorRect().top(), edit->fontMetrics().height()) << "read " << read;
+        // The user scrolls down before the next read.
+        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum() / 2);
+        pmtest::RunUntilIdle();
+    }
 }
 
 // After a read the first key typed overtypes the first character of the dump.

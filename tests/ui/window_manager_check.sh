@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Tarvin on a real X server with a window manager (Xvfb and openbox), seen from
+# outside as a user's desktop sees it:
+#   - the main window at 0,0 has its frame's lower-left corner, decorations
+#     included, at the lower left of the screen's work area, so the push buttons
+#     are whole on screen;
+#   - dialogs 300, 400 and 500 keep their size when the window manager is asked
+#     to resize them;
+#   - a confirmation box opened with an empty title has an empty title;
+#   - after a read, the caret that blinks over the first character is a block.
+# Exits 77 (skipped) when Xvfb, openbox or the X tools are missing.
+set -uo pipefail
+
+tarvin=${1:?usage: window_manager_check.sh TARVIN_BINARY}
+for tool in Xvfb openbox xdotool xprop xwininfo xwd; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
+  wait 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Runs "$@" until it succeeds, for at most ten seconds.
+wait_for() {
+  for _ in $(seq 200); do
+    "$@" > /dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# The first free display number, as the server itself picks it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+pids+=($!)
+wait_for test -s "$work/display" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+openbox > "$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  { echo "FAIL: openbox did not start"; exit 1; }
+
+XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=xcb LD_PRELOAD= "$tarvin" > "$work/tarvin.log" 2>&1 &
+tarvin_pid=$!
+pids+=($tarvin_pid)
+
+# Only the program's windows, newest last.
+program_window() {
+  timeout 10 xdotool search --all --sync --onlyvisible --pid "$tarvin_pid" --name "$1" 2> /dev/null | tail -n1
+}
+# The numbers of a window property, one per line ("_NET_FRAME_EXTENTS" gives left, right, top, bottom).
+cardinals() {
+  xprop -id "$1" "$2" | sed -n 's/.*= //p' | tr -d ' ' | tr ',' '\n'
+}
+# A line of "xwininfo" ("Absolute upper-left X", "Width"...).
+geometry() {
+  xwininfo -id "$1" | sed -n "s/^ *$2: *//p"
+}
+
+main=$(program_window '^Tarvin$')
+[ -n "$main" ] || { echo "FAIL: the main window did not appear"; cat "$work/tarvin.log"; exit 1; }
+# Placed once the window manager has put its decorations on.
+wait_for sh -c "xprop -id $main _NET_FRAME_EXTENTS | grep -q ="
+sleep 0.2
+
+# 1. The main window at 0,0: the frame's lower-left corner at the work area's.
+mapfile -t workarea < <(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d ' ' | tr ',' '\n' | head -n4)
+mapfile -t extents < <(cardinals "$main" _NET_FRAME_EXTENTS)
+x=$(geometry "$main" "Absolute upper-left X")
+y=$(geometry "$main" "Absolute upper-left Y")
+width=$(geometry "$main" Width)
+height=$(geometry "$main" Height)
+frame_left=$((x - extents[0]))
+frame_bottom=$((y + height + extents[3]))
+work_bottom=$((workarea[1] + workarea[3]))
+[ "$frame_left" -eq "${workarea[0]}" ] || fail "main frame's left edge at $frame_left, not ${workarea[0]}"
+[ "$frame_bottom" -eq "$work_bottom" ] || fail "main frame's bottom edge at $frame_bottom, not $work_bottom"
+
+# 2. Dialogs keep their template's size: the hints say so and a resize changes nothing.
+check_fixed_size() {
+  local key=$1 title=$2
+  xdotool windowactivate --sync "$main" key --clearmodifiers "$key"
+  local dialog
+  dialog=$(program_window "^$title\$")
+  if [ -z "$dialog" ]; then
+    fail "$key did not open \"$title\""
+    return
+  fi
+  local hints before after
+  hints=$(xprop -id "$dialog" WM_NORMAL_HINTS)
+  local minimum maximum
+  minimum=$(sed -n 's/.*minimum size: //p' <<< "$hints")
+  maximum=$(sed -n 's/.*maximum size: //p' <<< "$hints")
+  [ -n "$minimum" ] && [ "$minimum" = "$maximum" ] || fail "\"$title\": minimum size '$minimum', maximum '$maximum'"
+  before="$(geometry "$dialog" Width)x$(geometry "$dialog" Height)"
+  xdotool windowsize "$dialog" 900 700
+  sleep 0.3
+  after="$(geometry "$dialog" Width)x$(geometry "$dialog" Height)"
+  [ "$before" = "$after" ] || fail "\"$title\" went from $before to $after"
+  # Esc leaves these dialogs open, as the program wants; "~Abbruch" ends them.
+  xdotool windowactivate --sync "$dialog" key --clearmodifiers alt+a
+  wait_for sh -c "! xwininfo -id $dialog | grep -q IsViewable" || fail "Alt+A did not close \"$title\""
+}
+check_fixed_size ctrl+p 'Partition auswählen'
+check_fixed_size ctrl+s 'Sektor\(en\) auswählen'
+check_fixed_size ctrl+u 'Sektorumrechnung'
+
+# Where a push button of the client lies on the screen: the program's rectangle
+# counts from the client's lower-left corner.
+click_button() {
+  local left=$1 bottom=$2 button_width=$3 button_height=$4
+  xdotool mousemove $((x + left + button_width / 2)) $((y + height - bottom - button_height / 2)) click 1
+}
+
+# 3. A confirmation with an empty title ("Sektor(en) abspeichern" asks first).
+click_button 200 10 180 30
+box=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$tarvin_pid" --name '^$' 2> /dev/null | tail -n1)
+if [ -z "$box" ]; then
+  fail "saving asked no confirmation with an empty title"
+else
+  for property in WM_NAME _NET_WM_NAME _NET_WM_VISIBLE_NAME; do
+    value=$(xprop -id "$box" "$property" | sed -n 's/^[^=]*= //p')
+    [ -z "$value" ] || [ "$value" = '""' ] || fail "the confirmation's $property is $value"
+  done
+  xdotool windowactivate --sync "$box" key --clearmodifiers Escape
+  wait_for sh -c "! xwininfo -id $box | grep -q IsViewable"
+fi
+
+# 4. After a read the caret blinks over the first character as a block: what changes
+# between two pictures of the window is a character cell, not a thin line.
+click_button 10 10 170 30
+sleep 0.3
+xwd -silent -id "$main" -out "$work/first.xwd"
+header_size=$(od -An -tu4 --endian=big -j0 -N4 "$work/first.xwd" | tr -d ' ')
+bytes_per_line=$(od -An -tu4 --endian=big -j48 -N4 "$work/first.xwd" | tr -d ' ')
+bits_per_pixel=$(od -An -tu4 --endian=big -j44 -N4 "$work/first.xwd" | tr -d ' ')
+colours=$(od -An -tu4 --endian=big -j76 -N4 "$work/first.xwd" | tr -d ' ')
+pixels_start=$((header_size + colours * 12))
+caret_width=0
+for _ in $(seq 10); do
+  sleep 0.15
+  xwd -silent -id "$main" -out "$work/next.xwd"
+  caret_width=$(cmp -l "$work/first.xwd" "$work/next.xwd" |
+    awk -v start="$pixels_start" -v line="$bytes_per_line" -v bytes=$((bits_per_pixel / 8)) '
+      { offset = $1 - 1 - start; if (offset < 0) next
+        column = int((offset % line) / bytes)
+        if (!seen || column < low) low = column
+        if (!seen || column > high) high = column
+        seen = 1 }
+      END { print seen ? high - low + 1 : 0 }')
+  [ "$caret_width" -gt 0 ] && break
+done
+[ "$caret_width" -ge 4 ] || fail "the caret after a read is $caret_width pels wide"
+
+kill "$tarvin_pid" 2> /dev/null
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "main frame, dialog sizes, empty box title and block caret as expected under openbox"
