@@ -2,8 +2,8 @@
 # Tarvin on a real X server with a window manager (Xvfb and openbox), seen from
 # outside as a user's desktop sees it:
 #   - the main window at 0,0 has its frame's lower-left corner, decorations
-#     included, at the lower left of the screen's work area, so the push buttons
-#     are whole on screen;
+#     included, at the lower left of the screen's work area, above a panel, so the
+#     push buttons are whole on screen;
 #   - dialogs 300, 400 and 500 keep their size when the window manager is asked
 #     to resize them;
 #   - a confirmation box opened with an empty title has an empty title;
@@ -12,7 +12,7 @@
 set -uo pipefail
 
 tarvin=${1:?usage: window_manager_check.sh TARVIN_BINARY}
-for tool in Xvfb openbox xdotool xprop xwininfo xwd; do
+for tool in Xvfb openbox xdotool xprop xwininfo xmessage xwd; do
   if ! command -v "$tool" > /dev/null; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -53,6 +53,15 @@ openbox > "$work/openbox.log" 2>&1 &
 pids+=($!)
 wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
   { echo "FAIL: openbox did not start"; exit 1; }
+
+# A panel along the bottom edge, 40 pels high, as a desktop's task bar reserves it.
+xmessage -name tarvin-check-panel panel > /dev/null 2>&1 &
+pids+=($!)
+panel=$(timeout 10 xdotool search --all --sync --classname '^tarvin-check-panel$' 2> /dev/null | head -n1)
+[ -n "$panel" ] || { echo "FAIL: the panel did not appear"; exit 1; }
+xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL "0,0,0,40,0,0,0,0,0,0,0,1023"
+wait_for sh -c 'xprop -root _NET_WORKAREA | grep -q "= 0, 0, 1024, 728"' ||
+  { echo "FAIL: the window manager did not leave room for the panel"; exit 1; }
 
 XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=xcb LD_PRELOAD= "$tarvin" > "$work/tarvin.log" 2>&1 &
 tarvin_pid=$!
