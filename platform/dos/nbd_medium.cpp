@@ -31,8 +31,10 @@ NbdMedium::NbdMedium(std::string source, const char *kind, nbd_handle *handle, s
 
 NbdMedium::~NbdMedium()
 {
-    // A clean disconnect first, so the server ends the connection with everything written.
-    nbd_shutdown(handle_, 0);
+    // A clean disconnect first, so the server ends the connection with everything
+    // written; a server taken as gone would not answer it.
+    if (!lost_)
+        nbd_shutdown(handle_, 0);
     nbd_close(handle_);
     ::close(companion_);
     if (probeCopy_ >= 0)
@@ -52,7 +54,7 @@ int NbdMedium::read(int, uint64_t offset, void *buffer, size_t count)
 
 int NbdMedium::write(int, uint64_t offset, const void *buffer, size_t count)
 {
-    return nbd_pwrite(handle_, buffer, count, offset, 0) == 0 ? 0 : LastError();
+    return transfer([&] { return nbd_aio_pwrite(handle_, buffer, count, offset, NBD_NULL_COMPLETION, 0); });
 }
 
 // A server that cannot flush writes through at once.
@@ -60,12 +62,47 @@ int NbdMedium::flush(int)
 {
     if (nbd_can_flush(handle_) != 1)
         return 0;
-    return nbd_flush(handle_, 0) == 0 ? 0 : LastError();
+    return transfer([&] { return nbd_aio_flush(handle_, NBD_NULL_COMPLETION, 0); });
 }
 
 int NbdMedium::readAt(uint64_t offset, void *buffer, size_t count)
 {
-    return nbd_pread(handle_, buffer, count, offset, 0) == 0 ? 0 : LastError();
+    return readExport(offset, buffer, count);
+}
+
+int NbdMedium::readExport(uint64_t offset, void *buffer, size_t count) const
+{
+    return transfer([&] { return nbd_aio_pread(handle_, buffer, count, offset, NBD_NULL_COMPLETION, 0); });
+}
+
+// One request at a time: this thread alone then polls the connection for its answer.
+int NbdMedium::transfer(const std::function<int64_t()> &issue) const
+{
+    std::lock_guard<std::mutex> guard(transferMutex_);
+    if (lost_)
+        return ETIMEDOUT;
+    const int64_t cookie = issue();
+    return cookie < 0 ? LastError() : await(cookie);
+}
+
+int NbdMedium::await(int64_t cookie) const
+{
+    using namespace std::chrono;
+    const steady_clock::time_point deadline = steady_clock::now() + kAnswerTime;
+    for (;;) {
+        const int done = nbd_aio_command_completed(handle_, uint64_t(cookie));
+        if (done == 1)
+            return 0;
+        if (done < 0)
+            return LastError();
+        const int64_t left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0) {
+            lost_ = true;
+            return ETIMEDOUT;
+        }
+        if (nbd_poll(handle_, int(left)) < 0)
+            return LastError();
+    }
 }
 
 int NbdMedium::probeDescriptor() const
@@ -76,7 +113,7 @@ int NbdMedium::probeDescriptor() const
     if (probeCopy_ < 0)
         return -1;
     const ExportReader reader = [this](uint64_t offset, void *buffer, size_t count) {
-        return nbd_pread(handle_, buffer, count, offset, 0) == 0 ? 0 : LastError();
+        return readExport(offset, buffer, count);
     };
     if (FillProbeCopy(reader, sectors * kSectorSize, sectorSize_, probeCopy_) != 0)
         return -1;

@@ -1,10 +1,15 @@
 // A medium served over NBD (libnbd): a virtual-machine image through Tarvin's own
 // qemu-nbd child, or an export an NBD URI names. Data goes over the connection; each
 // handle's description, on which share modes, locks and write intents are taken, is a
-// reopening of one companion memory file, since a connection has no descriptor.
+// reopening of one companion memory file, since a connection has no descriptor. A
+// server that leaves a request unanswered for kAnswerTime is taken as gone: that
+// transfer and every later one fail, so a stalled server cannot hang the program.
 #ifndef TARVIN_NBD_MEDIUM_H
 #define TARVIN_NBD_MEDIUM_H
 
+#include <chrono>
+#include <functional>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,13 +43,22 @@ public:
     void setIdentity(std::string identity) { identity_ = std::move(identity); }
     pid_t serverPid() const { return server_ ? server_->pid() : -1; }
 
+    static constexpr std::chrono::seconds kAnswerTime{30};
+
 private:
+    // Waits for the request's answer; 0 or an errno. Called with transferMutex_ held.
+    int await(int64_t cookie) const;
+    int transfer(const std::function<int64_t()> &issue) const;
+    int readExport(uint64_t offset, void *buffer, size_t count) const;
+
     const char *const kind_;
     nbd_handle *const handle_;
     const std::unique_ptr<QemuNbdChild> server_;
     const int companion_;
     const uint32_t sectorSize_;
     std::string identity_;
+    mutable std::mutex transferMutex_;
+    mutable bool lost_ = false;  // a request went unanswered: the server is taken as gone
     mutable std::mutex probeMutex_;
     mutable int probeCopy_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "qemu_nbd_child.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <csignal>
@@ -210,6 +211,24 @@ std::string ReadAll(int fd)
     return ReadFully(fd, text.data(), text.size(), 0) == 0 ? text : "";
 }
 
+// Asks the child to end, which lets it close the image cleanly; one that does not end
+// within a while (stopped, or stuck in the kernel) is killed.
+void End(pid_t pid)
+{
+    constexpr int kPolls = 200;
+    constexpr auto kPoll = std::chrono::milliseconds(10);
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < kPolls; ++i) {
+        const pid_t ended = ::waitpid(pid, nullptr, WNOHANG);
+        if (ended == pid || (ended < 0 && errno != EINTR))
+            return;
+        std::this_thread::sleep_for(kPoll);
+    }
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
 
 std::string FindProgram(const std::string &name)
@@ -233,11 +252,8 @@ std::string FindProgram(const std::string &name)
 
 QemuNbdChild::~QemuNbdChild()
 {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
+    if (pid_ > 0)
+        End(pid_);
     if (errors_ >= 0)
         ::close(errors_);
 }
@@ -280,9 +296,7 @@ APIRET QemuNbdChild::start(nbd_handle *handle, const std::string &image, const c
 
 APIRET QemuNbdChild::refusal()
 {
-    ::kill(pid_, SIGTERM);
-    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    End(pid_);
     pid_ = -1;
     const std::string said = ReadAll(errors_);
     if (said.find("Failed to get") != std::string::npos && said.find("lock") != std::string::npos)

@@ -182,7 +182,7 @@ TEST_F(ImageTest, AnImageAnotherProgramHoldsIsRefused)
 {
     const std::string image = convert("qcow2");
     const std::string socket = dir_.file("holder.sock");
-    BackgroundServer holder({"qemu-nbd", "--format=qcow2", "--socket=" + socket, image}, socket);
+    BackgroundServer holder({"qemu-nbd", "--persistent", "--format=qcow2", "--socket=" + socket, image}, socket);
     ASSERT_TRUE(holder.running());
     const uint32_t rc = MachineAttachDisk(image.c_str(), 0);
     EXPECT_EQ(rc, MACHINE_ERROR_IMAGE_IN_USE);

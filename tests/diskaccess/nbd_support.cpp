@@ -7,11 +7,13 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
@@ -51,6 +53,20 @@ pid_t Spawn(const std::vector<std::string> &argv, int output)
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
+}
+
+// Listening, not only bound: the socket file appears before the server listens on it.
+bool ConnectsUnix(const std::string &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return connected;
 }
 
 bool Connects(int port)
@@ -144,23 +160,34 @@ std::string CommandLineOf(pid_t pid)
     return all;
 }
 
-bool ProcessGone(pid_t pid)
+namespace {
+
+// The state letter of /proc/PID/status ('R', 'S', 'T', 'Z', ...), or 0 when it is gone.
+char StateOf(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("State:\t", 0) == 0 && line.size() > 7)
+            return line[7];
+    return 0;
+}
+
+bool WaitForState(pid_t pid, const std::string &states)
 {
     for (int i = 0; i < 500; ++i) {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        std::string line;
-        bool zombie = false;
-        if (!status)
-            return true;
-        while (std::getline(status, line))
-            if (line.rfind("State:\t", 0) == 0)
-                zombie = line.find('Z') != std::string::npos;
-        if (zombie)
+        if (states.find(StateOf(pid)) != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
+
+}  // namespace
+
+bool ProcessGone(pid_t pid) { return WaitForState(pid, std::string("Z") + '\0'); }
+
+bool ProcessStopped(pid_t pid) { return WaitForState(pid, "T"); }
 
 BackgroundServer::BackgroundServer(const std::vector<std::string> &argv, const std::string &readyPath, int port)
 {
@@ -168,8 +195,7 @@ BackgroundServer::BackgroundServer(const std::vector<std::string> &argv, const s
     pid_ = Spawn(argv, null);
     ::close(null);
     for (int i = 0; pid_ > 0 && i < 500 && !ready_; ++i) {
-        struct stat st;
-        ready_ = readyPath.empty() ? Connects(port) : ::stat(readyPath.c_str(), &st) == 0;
+        ready_ = readyPath.empty() ? Connects(port) : ConnectsUnix(readyPath);
         if (!ready_)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -24,10 +24,11 @@ bool ConvertImage(const std::string &from, const std::string &to, const std::str
 std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string &command);
 std::string CommandLineOf(pid_t pid);  // its arguments joined by spaces
 bool ProcessGone(pid_t pid);           // not there, or a zombie; waits up to 5 s
+bool ProcessStopped(pid_t pid);        // stopped by a signal; waits up to 5 s
 
-// A server program run in the background, killed and reaped when this goes. `ready`
-// is a path that exists once the server listens (its socket), or "" for a TCP server,
-// which is waited for by connecting to `port` on 127.0.0.1.
+// A server program run in the background, killed and reaped when this goes. It is
+// waited for by connecting to its Unix socket `readyPath`, or with "" there to `port`
+// on 127.0.0.1.
 class BackgroundServer {
 public:
     BackgroundServer(const std::vector<std::string> &argv, const std::string &readyPath, int port = 0);

@@ -4,6 +4,8 @@
 // dies turns every later transfer into a read or write fault, and nothing hangs.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -152,6 +154,27 @@ TEST_F(UriTest, AServerThatDiesGivesFaultsAndNoHang)
             EXPECT_EQ(m.write(m.device, 100, 16, buffer.data()), 29u);
         }
     }
+}
+
+// A server that stops answering without closing its socket: the transfer waiting on it
+// gives up after the medium's answer time (about 30 s), every later one fails at once,
+// and detaching does not wait on the server either.
+TEST_F(UriTest, AServerThatStopsAnsweringGivesFaultsAfterTheAnswerTime)
+{
+    MachineJournalConfigure(nullptr, 0);
+    const std::string uri = serveOnSocket();
+    ASSERT_EQ(MachineAttachDisk(uri.c_str(), 0), 0u);
+    Bytes buffer(16 * kSectorSize);
+    ASSERT_EQ(ABS_ReadSectors(kDisk1, 100, 16, buffer.data(), 0), 0u);
+    ASSERT_EQ(::kill(server_->pid(), SIGSTOP), 0);
+    ASSERT_TRUE(ProcessStopped(server_->pid()));
+    EXPECT_EQ(ABS_ReadSectors(kDisk1, 100, 16, buffer.data(), 0), 30u);
+    for (const AccessMethod &m : kAllMethods) {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.read(m.device, 100, 16, buffer.data()), 30u);
+        EXPECT_EQ(m.write(m.device, 100, 16, buffer.data()), 29u);
+    }
+    MachineReset();
 }
 
 }  // namespace
