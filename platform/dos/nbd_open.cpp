@@ -1,6 +1,7 @@
 #include "nbd_open.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <libnbd.h>
@@ -64,6 +65,22 @@ APIRET MakeMedium(const std::string &source, const char *kind, Connection &conne
     return NO_ERROR;
 }
 
+// Connecting and the handshake wait no longer than a transfer would: a host that drops
+// every packet, or a server that never speaks, would otherwise hold the program.
+bool ConnectInTime(nbd_handle *handle, const std::string &uri)
+{
+    using namespace std::chrono;
+    if (nbd_aio_connect_uri(handle, uri.c_str()) != 0)
+        return false;
+    const steady_clock::time_point deadline = steady_clock::now() + NbdMedium::kAnswerTime;
+    while (nbd_aio_is_connecting(handle) == 1) {
+        const int64_t left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0 || nbd_poll(handle, int(left)) < 0)
+            return false;
+    }
+    return nbd_aio_is_ready(handle) == 1;
+}
+
 APIRET NewConnection(Connection *connection)
 {
     connection->handle = nbd_create();
@@ -79,8 +96,7 @@ APIRET OpenNbdUri(const std::string &uri, const MediumRequest &request, std::sha
         return rc;
     // libnbd's safe defaults, said out loud: a URI never makes it read a local file
     // (tls-psk-file and the like), and nbds:// requires TLS.
-    if (nbd_set_uri_allow_local_file(connection.handle, false) != 0 ||
-        nbd_connect_uri(connection.handle, uri.c_str()) != 0)
+    if (nbd_set_uri_allow_local_file(connection.handle, false) != 0 || !ConnectInTime(connection.handle, uri))
         return MACHINE_ERROR_NBD_REFUSED;
     std::shared_ptr<NbdMedium> medium;
     const bool readOnly = request.access == MediumAccess::ReadOnly;

@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "backend_fixture.h"
+#include "gpt_images.h"
 #include "kelmor.h"
 #include "kelmor_access_methods.h"
 #include "machine.h"
@@ -137,6 +139,62 @@ TEST_F(ImageTest, EachFormatAttachesWithTheRawDisksDrivesAndBytes)
         const uint32_t last = uint32_t(drives[4].count) - 16;
         for (uint32_t sector : {0u, 48u, placed_[0].start, placed_[1].start - 1, placed_[1].start, last})
             EXPECT_EQ(ReadDisk('1', sector, 16), ReadDisk('2', sector, 16)) << "sector " << sector;
+    }
+}
+
+struct DriveFacts {
+    char name;
+    uint64_t start, count;
+    uint32_t type, sectorSize;
+    std::string table;
+    bool operator==(const DriveFacts &) const = default;
+};
+
+std::vector<DriveFacts> Facts()
+{
+    std::vector<DriveFacts> facts;
+    for (uint32_t i = 0; i < MachineDeviceCount(); ++i) {
+        MachineDevice d{};
+        EXPECT_EQ(MachineQueryDevice(i, &d), 0u);
+        facts.push_back({d.name, d.startSector, d.sectorCount, d.partitionType, d.sectorSize, d.tableType});
+    }
+    return facts;
+}
+
+// A GPT disk, whose partitions the probing copy must carry beyond the first MiB: the
+// qcow2 image makes what its raw image makes, with 512-byte and with 4096-byte sectors.
+TEST_F(ImageTest, GptDisksAttachAsTheirRawImages)
+{
+    if (const std::string missing = testimg::MissingGptTool(); !missing.empty())
+        GTEST_SKIP() << "not installed: " << missing;
+    for (unsigned sectorSize : {512u, 4096u}) {
+        SCOPED_TRACE(sectorSize);
+        const uint64_t unit = sectorSize / kSectorSize;
+        const std::string gpt = dir_.file("gpt" + std::to_string(sectorSize) + ".img");
+        const std::string made = testimg::MakeGptImage(
+            gpt, 96ull << 20,
+            {{2048 / unit, 40960 / unit, testimg::FileSystemKind::Fat16},
+             {65536 / unit, 98304 / unit, testimg::FileSystemKind::Fat16}},
+            sectorSize);
+        if (!made.empty() && sectorSize == 4096) {
+            std::cout << "4096-byte sectors left out: " << made << "\n";
+            continue;
+        }
+        ASSERT_EQ(made, "");
+        const std::string image = gpt + ".qcow2";
+        ASSERT_TRUE(ConvertImage(gpt, image, "qcow2"));
+        const uint32_t flags = sectorSize == 4096 ? MACHINE_SECTOR_SIZE_4096 : 0;
+        MachineReset();
+        ASSERT_EQ(MachineAttachDisk(gpt.c_str(), flags), 0u);
+        const std::vector<DriveFacts> raw = Facts();
+        MachineReset();
+        ASSERT_EQ(MachineAttachDisk(image.c_str(), flags), 0u);
+        EXPECT_EQ(Facts(), raw);
+        ASSERT_EQ(raw.size(), 3u);
+        EXPECT_EQ(raw[0].table, "") << "C: is a drive";
+        EXPECT_EQ(raw[2].table, "gpt");
+        for (const DriveFacts &drive : raw)
+            EXPECT_EQ(drive.sectorSize, sectorSize);
     }
 }
 
