@@ -1,10 +1,9 @@
 // DosBeep: a square wave through ALSA's default device, blocking for its duration;
-// without a sound device the display's bell stands in.
-#include <alsa/asoundlib.h>
-
+// without a sound device, or without libasound, the display's bell stands in.
 #include <QApplication>
 #include <vector>
 
+#include "alsa_library.h"
 #include "api_guard.h"
 #include "beep_sink.h"
 
@@ -32,27 +31,30 @@ void IgnoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
 
 bool PlayOnDevice(const std::vector<int16_t> &wave)
 {
-    snd_lib_error_set_handler(IgnoreAlsaError);
+    const pmwin::AlsaLibrary *alsa = pmwin::Alsa();
+    if (!alsa)
+        return false;
+    alsa->setErrorHandler(IgnoreAlsaError);
     snd_pcm_t *pcm = nullptr;
     // Non-blocking open: a busy device must not hang the program.
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+    if (alsa->open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
         return false;
-    bool played = snd_pcm_nonblock(pcm, 0) == 0 &&
-                  snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
-                                     kLatencyMicroseconds) == 0;
+    bool played = alsa->nonblock(pcm, 0) == 0 &&
+                  alsa->setParams(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
+                                  kLatencyMicroseconds) == 0;
     size_t done = 0;
     while (played && done < wave.size()) {
-        snd_pcm_sframes_t written = snd_pcm_writei(pcm, wave.data() + done, wave.size() - done);
+        snd_pcm_sframes_t written = alsa->writei(pcm, wave.data() + done, wave.size() - done);
         if (written < 0)
-            written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
+            written = alsa->recover(pcm, static_cast<int>(written), 1);
         if (written < 0)
             played = false;
         else
             done += static_cast<size_t>(written);
     }
     if (played)
-        snd_pcm_drain(pcm);
-    snd_pcm_close(pcm);
+        alsa->drain(pcm);
+    alsa->close(pcm);
     return played;
 }
 

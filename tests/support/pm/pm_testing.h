@@ -68,6 +68,9 @@ void ClearShownBoxes();
 struct Beep { ULONG frequency, duration; };
 std::vector<Beep> Beeps();
 void ClearBeeps();
+// Until RecordBeeps(), DosBeep sounds for real: through ALSA, or the display's bell.
+void SoundBeeps();
+void RecordBeeps();
 
 // Messages a window procedure received, for comparing with expected tables.
 struct Message { HWND hwnd; ULONG msg; MPARAM mp1, mp2; };

@@ -23,6 +23,16 @@ void InstallBeepRecorder()
     pmwin::SetBeepSink(RecordBeep);
 }
 
+void SoundBeeps()
+{
+    pmwin::SetBeepSink(nullptr);
+}
+
+void RecordBeeps()
+{
+    InstallBeepRecorder();
+}
+
 void EnableTestMode()
 {
     InstallBeepRecorder();
