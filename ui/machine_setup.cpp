@@ -74,7 +74,8 @@ Row DeviceRow(const MachineDevice &device)
 std::string AttachFailureReason(const std::string &path, unsigned code)
 {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0)
+    const bool isUri = path.find("://") != std::string::npos;  // names no file: the machine's text says why
+    if (!isUri && stat(path.c_str(), &info) != 0)
         return std::strerror(errno);
     return MachineAttachErrorText(code);
 }
