@@ -32,13 +32,24 @@ struct AttachedTable {
     std::vector<ProbedPartition> partitions;
 };
 
-// Block devices say their sector size; an image declared nothing, or 512, yet one whose
-// GPT header stands at byte 4096 and not at 512 was written for 4096-byte sectors.
-uint32_t TableUnit(Medium &medium)
+bool HasProtectiveEntry(const unsigned char *mbr)
+{
+    if (!HasBootSignature(mbr))
+        return false;
+    for (unsigned i = 0; i < kPartitionEntryCount; ++i)
+        if (mbr[kPartitionTableOffset + i * kPartitionEntrySize + kEntryType] == kGptProtectiveType)
+            return true;
+    return false;
+}
+
+// Block devices say their sector size, and a declared image has it. An image declared
+// as nothing (or 512) whose protective MBR stands before a GPT header at byte 4096, and
+// none at 512, was written for 4096-byte sectors.
+uint32_t TableUnit(Medium &medium, const unsigned char *mbr)
 {
     const uint32_t unit = medium.logicalSectorSize();
-    if (unit == kSectorSize && medium.kernelDevice() == 0 && !HasGptSignature(medium, kSectorSize)
-        && HasGptSignature(medium, kLargeSectorSize))
+    if (unit == kSectorSize && medium.kernelDevice() == 0 && HasProtectiveEntry(mbr)
+        && !HasGptSignature(medium, kSectorSize) && HasGptSignature(medium, kLargeSectorSize))
         return kLargeSectorSize;
     return unit;
 }
@@ -295,7 +306,7 @@ APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium
         return ErrnoToCode(rc, Transfer::Read);
 
     AttachedTable table;
-    table.unit = TableUnit(*medium);
+    table.unit = TableUnit(*medium, first);
     if (int rc = ProbePartitionTable(medium->probeDescriptor(), table.unit, &table.kind, &table.partitions))
         return ErrnoToCode(rc, Transfer::Read);
 

@@ -68,9 +68,9 @@ DOSCALLS_API uint32_t MachineQueryDevice(uint32_t index, MachineDevice *device);
 #define MACHINE_NOTE_TABLE   3u /* a partition table, or part of one, that could not be trusted and was left out */
 
 typedef struct MachineNote {
-    uint32_t    kind;            /* MACHINE_NOTE_CLAMPED or MACHINE_NOTE_IGNORED */
+    uint32_t    kind;            /* MACHINE_NOTE_CLAMPED, MACHINE_NOTE_IGNORED or MACHINE_NOTE_TABLE */
     const char *source;          /* the attached path; valid until MachineReset */
-    uint32_t    partition;       /* 1-4 primaries, 5 on logical drives in chain order */
+    uint32_t    partition;       /* 1-4 primaries, 5 on logical drives in chain order; a GPT entry's number; 0 for a whole table */
     uint64_t    startSector;     /* the entry as its table has it */
     uint64_t    sectorCount;
     uint64_t    mediumSectors;
