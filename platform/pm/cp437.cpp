@@ -31,7 +31,7 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
 };
 constexpr char16_t kHouse = 0x2302;  // 0x7F
 
-char16_t Decode(unsigned char byte)
+constexpr char16_t Decode(unsigned char byte)
 {
     if (byte < 0x7F)
         return byte;
@@ -39,6 +39,14 @@ char16_t Decode(unsigned char byte)
         return kHouse;
     return kUpperHalf[byte - 0x80];
 }
+
+// One load per character on the way in, where a read converts 43,520 of them.
+constexpr std::array<char16_t, 256> kDecoded = [] {
+    std::array<char16_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[static_cast<size_t>(b)] = Decode(static_cast<unsigned char>(b));
+    return table;
+}();
 
 const std::unordered_map<char16_t, unsigned char> &EncodeTable()
 {
@@ -55,7 +63,7 @@ const std::unordered_map<char16_t, unsigned char> &EncodeTable()
 
 QChar CharFromCp437(unsigned char byte)
 {
-    return QChar(Decode(byte));
+    return QChar(kDecoded[byte]);
 }
 
 QString FromCp437(std::string_view bytes)
@@ -64,7 +72,7 @@ QString FromCp437(std::string_view bytes)
     // Written through one pointer: indexing the QString checks for sharing per character.
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     for (const char byte : bytes)
-        *out++ = Decode(static_cast<unsigned char>(byte));
+        *out++ = kDecoded[static_cast<unsigned char>(byte)];
     return text;
 }
 

@@ -99,14 +99,18 @@ MRESULT MleWidget::import(PIPT point, ULONG count)
         bytes = withoutCr;
     }
     if (document()->isEmpty()) {
-        // The program's read: the control was just emptied. Qt's own way to replace
-        // the whole text starts the document afresh: it frees deleted text, which the
+        // The program's read: the control was just emptied. The document's own way to
+        // replace the whole text starts it afresh: it frees deleted text, which the
         // document otherwise keeps for good (memory stays flat over any number of
-        // reads), leaves nothing to undo, and puts the caret at the start, so the
-        // first key typed overtypes the first character. Moved there afterwards from
-        // the end of the new text, the caret would first make the view find where
-        // that end lies, laying out every line.
-        setPlainText(FromCp437(bytes));
+        // reads), and leaves nothing to undo. The edit's setPlainText would also set
+        // the character format over the whole text a second time.
+        // The caret comes back at the start, so the first key typed overtypes the
+        // first character. It is out of the document while the text goes in: carried
+        // to the end by the insertion and moved back, it would make the view lay out
+        // the last line and repaint where it had been.
+        setTextCursor(QTextCursor());
+        document()->setPlainText(FromCp437(bytes));
+        setTextCursor(QTextCursor(document()));
         *point = length();
         return MRFROMLONG(taken);
     }
