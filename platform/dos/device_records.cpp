@@ -53,6 +53,7 @@ void FillDriveParameters(const Device &drive, unsigned char *record)
     bpb.hiddenSectors = drive.hiddenSectors;
     EncodeBpb(bpb, record);
     record[kDriveStartBeyond32BitsAt] = drive.start > 0xFFFFFFFFu ? 1 : 0;
+    record[kDrivePartitionTypeAt] = drive.partitionType;
     WriteLe16(record + kDriveCylindersAt, uint16_t(drive.cylinders));
     record[kDriveDeviceTypeAt] = drive.floppy ? FloppyType(drive.sectors) : kFixedDiskType;
     WriteLe16(record + kDriveAttributesAt, drive.floppy ? 0 : kNonRemovable);

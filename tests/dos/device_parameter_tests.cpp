@@ -61,7 +61,8 @@ TEST_F(DeviceParameters, DriveRecordIsLaidOutLikeABpbWithGeometryBehind)
     EXPECT_EQ(Le16(&r[31]), 1u);
     EXPECT_EQ(r[33], 5);          // fixed disk
     EXPECT_EQ(Le16(&r[34]), 1u);  // not removable
-    for (size_t i : {25, 26, 27, 28, 29, 30, 36, 37, 38, 39, 40, 41})
+    EXPECT_EQ(r[26], 0x06);       // the partition's type byte
+    for (size_t i : {25, 27, 28, 29, 30, 36, 37, 38, 39, 40, 41})
         EXPECT_EQ(r[i], 0) << "byte " << i;
 }
 

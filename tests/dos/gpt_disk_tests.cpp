@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "device_parameter_layout.h"
 #include "dos_test_support.h"
 #include "gpt_images.h"
 
@@ -103,6 +104,16 @@ TEST_F(GptDisk, FileSystemsMakeDrivesWithTheirMbrTypeBytes)
         EXPECT_EQ(d->sectorSize, 512u);
         EXPECT_STREQ(d->tableType, "");
         EXPECT_EQ(d->beyondDiskReach, 0u);
+        // The drive's device parameters carry the same type byte and its hidden sectors.
+        const char name[] = {c.letter, ':', '\0'};
+        std::vector<unsigned char> record(BIOS_PARAMETER_BLOCK_SIZE);
+        HFILE h = 0;
+        ASSERT_EQ(Open(name, kQueryMode, &h), 0u);
+        EXPECT_EQ(Ioctl(h, IOCTL_DISK, DSK_GETDEVICEPARAMS, record.data(), ULONG(record.size())), 0u);
+        DosClose(h);
+        EXPECT_EQ(record[kDrivePartitionTypeAt], c.type);
+        EXPECT_EQ(record[kDriveStartBeyond32BitsAt], 0);
+        EXPECT_EQ(Le32(&record[kDriveHiddenSectorsAt]), c.start);
     }
     EXPECT_EQ(Find('L'), nullptr) << "the partition without a known file system is no drive";
     ASSERT_NE(Find('1'), nullptr);

@@ -18,6 +18,9 @@ inline constexpr unsigned kDriveBpbLength = 25;
 // One byte of the six reserved ones, our own: 1 when the drive starts at or past sector
 // 2^32 of its disk, so that the hidden-sector field (then FFFFFFFF) cannot say where.
 inline constexpr unsigned kDriveStartBeyond32BitsAt = 25;
+// The next one, also ours: the MBR type byte of the drive's partition (for a GPT
+// partition, the one an MBR entry of its file system would carry); 0 without a table.
+inline constexpr unsigned kDrivePartitionTypeAt = 26;
 inline constexpr unsigned kDriveCylindersAt = 31;
 inline constexpr unsigned kDriveDeviceTypeAt = 33;     // one byte
 inline constexpr unsigned kDriveAttributesAt = 34;
