@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend_fixture.h"
@@ -333,6 +335,21 @@ TEST_F(ImageTest, TheServerEndsWhenItsProcessIsKilled)
     ASSERT_EQ(attached, 'y');
     ASSERT_EQ(children.size(), 1u);
     EXPECT_TRUE(ProcessGone(children[0]));
+}
+
+// The kernel kills a child whose forking thread ends: attaching from a thread that ends
+// at once must still leave the server serving.
+TEST_F(ImageTest, TheServerOutlivesTheThreadThatAttached)
+{
+    const std::string image = convert("qcow2");
+    uint32_t rc = 1;
+    std::thread([&] { rc = MachineAttachDisk(image.c_str(), 0); }).join();
+    ASSERT_EQ(rc, 0u);
+    const std::vector<pid_t> children = servers();
+    ASSERT_EQ(children.size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(servers(), children);
+    EXPECT_EQ(ReadDisk('1', 0, 16), testimg::ReadFileBytes(raw_, 0, 16 * kSectorSize));
 }
 
 TEST_F(ImageTest, TheJournalUndoesAWriteToAnImageByItsPath)

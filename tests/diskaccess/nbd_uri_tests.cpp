@@ -105,6 +105,9 @@ TEST_F(UriTest, ReadOnlyAndUnreachableExports)
 
     const std::string nowhere = "nbd+unix:///?socket=" + dir_.file("nobody.sock");
     EXPECT_EQ(MachineAttachDisk(nowhere.c_str(), 0), MACHINE_ERROR_NBD_REFUSED);
+    // nbds requires TLS, which this server does not offer.
+    const std::string secure = "nbds+unix:///?socket=" + socket_;
+    EXPECT_EQ(MachineAttachDisk(secure.c_str(), 0), MACHINE_ERROR_NBD_REFUSED);
     // A URI asking libnbd to read a local file is refused by libnbd's own rule.
     const std::string local = uri + "&tls-psk-file=" + raw_;
     EXPECT_EQ(MachineAttachDisk(local.c_str(), 0), MACHINE_ERROR_NBD_REFUSED);
