@@ -1,5 +1,6 @@
 #include "qemu_image_check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
