@@ -150,11 +150,12 @@ TEST_F(UriTest, AServerThatDiesGivesFaultsAndNoHang)
     Bytes buffer(16 * kSectorSize);
     ASSERT_EQ(ABS_ReadSectors(kDisk1, 100, 16, buffer.data(), 0), 0u);
     server_->kill();
+    // A write first: it meets the closed socket itself, which must not raise SIGPIPE.
     for (int attempt = 0; attempt < 2; ++attempt) {
         for (const AccessMethod &m : kAllMethods) {
             SCOPED_TRACE(m.name);
-            EXPECT_EQ(m.read(m.device, 100, 16, buffer.data()), 30u);
             EXPECT_EQ(m.write(m.device, 100, 16, buffer.data()), 29u);
+            EXPECT_EQ(m.read(m.device, 100, 16, buffer.data()), 30u);
         }
     }
 }
