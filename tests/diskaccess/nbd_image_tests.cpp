@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <barrier>
 #include <chrono>
 #include <cstring>
 #include <iostream>
@@ -223,6 +224,40 @@ TEST_F(ImageTest, WritesThroughEachMethodReachTheImage)
     for (const auto &[sector, pattern] : written)
         EXPECT_EQ(testimg::ReadFileBytes(back, uint64_t(sector) * kSectorSize, pattern.size()), pattern)
             << "sector " << sector;
+}
+
+// Two threads writing the same run at once through LOG1, whose two track calls each
+// take the run's range lock on the medium's companion file: after every round the run
+// is wholly one writer's, never a mix of both.
+TEST_F(ImageTest, ConcurrentWritesNeverMix)
+{
+    constexpr uint32_t kRba = 55;  // crosses a track boundary: two transfers per write
+    constexpr uint32_t kRun = 16;
+    constexpr int kRounds = 40;
+    const std::string image = convert("qcow2");
+    ASSERT_EQ(MachineAttachDisk(image.c_str(), 0), 0u);
+    MachineJournalConfigure(nullptr, 0);
+
+    std::vector<std::string> mixed;
+    int round = 0;
+    std::barrier meet(2, [&]() noexcept {
+        Bytes run(kRun * kSectorSize);
+        if (LOG1_ReadSectors(kDriveC, kRba, kRun, run.data(), 0) != 0 ||
+            std::count(run.begin(), run.end(), run.front()) != std::ptrdiff_t(run.size()))
+            mixed.push_back("round " + std::to_string(round));
+        ++round;
+    });
+    auto writer = [&](unsigned char side) {
+        for (int r = 0; r < kRounds; ++r) {
+            const Bytes stamp(kRun * kSectorSize, static_cast<unsigned char>(side << 6 | (r & 0x3F)));
+            LOG1_WriteSectors(kDriveC, kRba, kRun, stamp.data(), 0);
+            meet.arrive_and_wait();
+        }
+    };
+    std::thread first(writer, 1), second(writer, 2);
+    first.join();
+    second.join();
+    EXPECT_EQ(mixed, std::vector<std::string>{});
 }
 
 TEST_F(ImageTest, ReadOnlyRefusesWritesAndServesReadOnly)
