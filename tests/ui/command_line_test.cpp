@@ -3,26 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "captured_run.h"
 #include "disk_images.h"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = CapturedRun;
 
 class CommandLineTest : public ::testing::Test {
 protected:
@@ -31,19 +24,9 @@ protected:
     // seconds with status 124.
     Outcome Run(const std::string &arguments)
     {
-        const std::string out = dir_.file("stdout");
-        const std::string err = dir_.file("stderr");
-        const std::string command = "QT_QPA_PLATFORM=offscreen LD_PRELOAD='" FIRST_PAINT_EXIT "' timeout 10 '" +
-                                    std::string(TARVIN_BINARY) + "' " + arguments + " >'" + out +
-                                    "' 2>'" + err + "' </dev/null";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-    }
-
-    static std::string Slurp(const std::string &path)
-    {
-        std::ifstream in(path);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return RunCaptured("QT_QPA_PLATFORM=offscreen LD_PRELOAD='" FIRST_PAINT_EXIT "' timeout 10 '" +
+                               std::string(TARVIN_BINARY) + "' " + arguments,
+                           dir_.path());
     }
 
     // The row of `device` ("C:", "1:") in a --list table, split into its columns.

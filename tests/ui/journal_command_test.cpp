@@ -4,12 +4,8 @@
 // line.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +13,7 @@
 #include "kelmor.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "captured_run.h"
 #include "disk_images.h"
 
 namespace {
@@ -28,11 +25,7 @@ constexpr uint32_t kHiddenC = 63;
 constexpr uint32_t kRba = 500;
 constexpr uint32_t kRun = 16;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = CapturedRun;
 
 struct Method {
     const char *name;
@@ -90,19 +83,9 @@ protected:
 
     Outcome Run(const std::string &arguments)
     {
-        const std::string out = dir_.file("stdout");
-        const std::string err = dir_.file("stderr");
-        const std::string command = "XDG_STATE_HOME='" + state_ + "' QT_QPA_PLATFORM=offscreen '" +
-                                    std::string(TARVIN_BINARY) + "' " + arguments + " >'" + out + "' 2>'" +
-                                    err + "' </dev/null";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-    }
-
-    static std::string Slurp(const std::string &path)
-    {
-        std::ifstream in(path);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return RunCaptured("XDG_STATE_HOME='" + state_ + "' QT_QPA_PLATFORM=offscreen '" + std::string(TARVIN_BINARY) +
+                               "' " + arguments,
+                           dir_.path());
     }
 
     Bytes DiskSectors(uint32_t sector, uint32_t count) const

@@ -1,13 +1,10 @@
 // GPT disks, 4Kn images and disks beyond 2 TiB as the program shows them: the real
 // binary's --list and --sector-size, and the conversion dialog on a drive whose hidden
 // sectors do not fit 32 bits.
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "captured_run.h"
 #include "gpt_images.h"
 #include "machine_setup.h"
 #include "messages.h"
@@ -22,17 +19,7 @@ using testimg::FileSystemKind;
 constexpr uint64_t kMiB = 2048;
 constexpr uint64_t kFarStart = (uint64_t(1) << 32) + 16384;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string &path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Outcome = CapturedRun;
 
 // The words of the --list row of `device`.
 std::vector<std::string> Row(const std::string &table, const std::string &device)
@@ -68,11 +55,7 @@ protected:
     }
     Outcome Run(const std::string &arguments)
     {
-        const std::string out = dir_.file("stdout"), err = dir_.file("stderr");
-        const std::string command = "timeout 20 " + testimg::ShellQuoted(TARVIN_BINARY) + " " + arguments + " >" +
-                                    testimg::ShellQuoted(out) + " 2>" + testimg::ShellQuoted(err) + " </dev/null";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+        return RunCaptured("timeout 20 " + testimg::ShellQuoted(TARVIN_BINARY) + " " + arguments, dir_.path());
     }
     testimg::TempDir dir_;
 };

@@ -13,11 +13,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "captured_run.h"
 #include "disk_images.h"
 #include "loop_device.h"
 
@@ -26,17 +26,7 @@ namespace {
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string &path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Outcome = CapturedRun;
 
 bool Exists(const std::string &path)
 {
@@ -126,14 +116,10 @@ protected:
     // Runs `command` as nobody, with the private bus as the system bus.
     Outcome Run(const std::string &command)
     {
-        const std::string out = dir_.file("stdout");
-        const std::string err = dir_.file("stderr");
-        const std::string line = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups env QT_QPA_PLATFORM=offscreen"
-                                 " DBUS_SYSTEM_BUS_ADDRESS='" + address_ + "' XDG_RUNTIME_DIR='" + dir_.file("runtime") +
-                                 "' XDG_STATE_HOME='" + dir_.file("state") + "' timeout 20 " + command + " >'" + out +
-                                 "' 2>'" + err + "' </dev/null";
-        const int raw = std::system(line.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+        return RunCaptured("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups env QT_QPA_PLATFORM=offscreen"
+                           " DBUS_SYSTEM_BUS_ADDRESS='" + address_ + "' XDG_RUNTIME_DIR='" + dir_.file("runtime") +
+                               "' XDG_STATE_HOME='" + dir_.file("state") + "' timeout 20 " + command,
+                           dir_.path());
     }
 
     testimg::TempDir dir_;
@@ -160,7 +146,7 @@ TEST_F(SystemAccessTest, AllowedOpenAttachesAndRoundTripsAWrite)
 
     // One permission request per attach, for reading and writing with the device claimed.
     const std::string claimed = "OpenDevice rw flags=" + std::to_string(O_EXCL) + "\n";
-    EXPECT_EQ(Slurp(log_), claimed + claimed + claimed);
+    EXPECT_EQ(FileText(log_), claimed + claimed + claimed);
 }
 
 TEST_F(SystemAccessTest, ReadOnlyAsksToReadWithoutClaimingAndWritesNothing)
@@ -171,7 +157,7 @@ TEST_F(SystemAccessTest, ReadOnlyAsksToReadWithoutClaimingAndWritesNothing)
     const Outcome written = Run(std::string(SYSTEM_ATTACH_PROBE) + " " + loop_ + " --read-only");
     EXPECT_EQ(written.status, 3) << written.out << written.err;
     EXPECT_EQ(written.out, "write: 19\n");
-    EXPECT_EQ(Slurp(log_), "OpenDevice r flags=0\nOpenDevice r flags=0\n");
+    EXPECT_EQ(FileText(log_), "OpenDevice r flags=0\nOpenDevice r flags=0\n");
 }
 
 TEST_F(SystemAccessTest, RefusalEndsTheAttachWithOneClearLine)
@@ -181,7 +167,7 @@ TEST_F(SystemAccessTest, RefusalEndsTheAttachWithOneClearLine)
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "tarvin: access to " + loop_ + " refused by the system\n");
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(Slurp(log_), "OpenDevice rw flags=" + std::to_string(O_EXCL) + "\n") << "asked once, no retry";
+    EXPECT_EQ(FileText(log_), "OpenDevice rw flags=" + std::to_string(O_EXCL) + "\n") << "asked once, no retry";
 }
 
 }  // namespace

@@ -4,24 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "captured_run.h"
 #include "disk_images.h"
 #include "loop_device.h"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = CapturedRun;
 
 class SystemDisksTest : public ::testing::Test {
 protected:
@@ -50,18 +45,9 @@ protected:
 
     Outcome Run(const std::string &arguments)
     {
-        const std::string out = dir_.file("stdout"), err = dir_.file("stderr");
-        const std::string command = "TARVIN_SYSFS_ROOT='" + dir_.file("sys") + "' QT_QPA_PLATFORM=offscreen timeout 10 '" +
-                                    std::string(TARVIN_BINARY) + "' " + arguments + " >'" + out + "' 2>'" + err +
-                                    "' </dev/null";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-    }
-
-    static std::string Slurp(const std::string &path)
-    {
-        std::ifstream in(path);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return RunCaptured("TARVIN_SYSFS_ROOT='" + dir_.file("sys") + "' QT_QPA_PLATFORM=offscreen timeout 10 '" +
+                               std::string(TARVIN_BINARY) + "' " + arguments,
+                           dir_.path());
     }
 
     testimg::TempDir dir_;

@@ -10,11 +10,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
+#include "captured_run.h"
 #include "disk_images.h"
 
 namespace {
@@ -23,12 +22,6 @@ bool Exists(const std::string &path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string Slurp(const std::string &path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(WaylandSmoke, StartsReadsASectorAndQuitsCleanly)
@@ -54,20 +47,19 @@ TEST(WaylandSmoke, StartsReadsASectorAndQuitsCleanly)
     }
     for (int i = 0; i < 200 && !Exists(runtime + "/" + socket); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ASSERT_TRUE(Exists(runtime + "/" + socket)) << Slurp(dir.file("weston.log"));
+    ASSERT_TRUE(Exists(runtime + "/" + socket)) << FileText(dir.file("weston.log"));
 
     testimg::MakeStandardDisk(dir.file("disk.img"));
-    const std::string out = dir.file("stdout"), err = dir.file("stderr");
-    const std::string command = "env -u DISPLAY QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR='" + runtime +
-                                "' WAYLAND_DISPLAY=" + socket + " LD_PRELOAD='" READ_THEN_QUIT "' timeout 20 '" +
-                                TARVIN_BINARY + "' '" + dir.file("disk.img") + "' >'" + out + "' 2>'" + err + "'";
-    const int raw = std::system(command.c_str());
+    const CapturedRun run = RunCaptured("env -u DISPLAY QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR='" + runtime +
+                                            "' WAYLAND_DISPLAY=" + socket + " LD_PRELOAD='" READ_THEN_QUIT
+                                            "' timeout 20 '" TARVIN_BINARY "' '" + dir.file("disk.img") + "'",
+                                        dir.path());
     ::kill(weston, SIGTERM);
     ::waitpid(weston, nullptr, 0);
 
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw << "\n" << Slurp(err);
+    EXPECT_EQ(run.status, 0) << run.err;
     // Sector 0 of drive C: as 34 lines of 80 characters.
-    EXPECT_EQ(Slurp(out), "read: 2720\n") << Slurp(err);
+    EXPECT_EQ(run.out, "read: 2720\n") << run.err;
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// Commands run from a test through the shell, with what they print caught.
+#ifndef TARVIN_TEST_CAPTURED_RUN_H
+#define TARVIN_TEST_CAPTURED_RUN_H
+
+#include <string>
+
+struct CapturedRun {
+    int status;  // the exit status; -1 when the command did not exit
+    std::string out;
+    std::string err;
+};
+
+// Runs `command`, a shell command line whose words the caller has quoted, with standard
+// input from /dev/null and its output kept in files in `folder`.
+CapturedRun RunCaptured(const std::string &command, const std::string &folder);
+
+// A whole file's text; "" when it cannot be read.
+std::string FileText(const std::string &path);
+
+#endif
