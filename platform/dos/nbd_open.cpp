@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <libnbd.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "error_codes.h"
@@ -112,11 +113,13 @@ APIRET OpenImageThroughQemu(const std::string &path, int fd, const ImageFormat &
 {
     const std::string file = MediumIdentity(fd);
     const std::string identity = file.empty() ? "" : std::string(format.qemuName) + " " + file;
+    struct stat attached;
+    const bool examined = ::fstat(fd, &attached) == 0;
     ::close(fd);
     char canonical[PATH_MAX];
-    if (!::realpath(path.c_str(), canonical))
+    if (!examined || !::realpath(path.c_str(), canonical))
         return ErrnoToCode(errno, Transfer::Open);
-    if (APIRET rc = CheckImageReferences(canonical, format.qemuName))
+    if (APIRET rc = CheckImageReferences(canonical, format.qemuName, attached))
         return rc;
     Connection connection;
     if (APIRET rc = NewConnection(&connection))
@@ -124,6 +127,8 @@ APIRET OpenImageThroughQemu(const std::string &path, int fd, const ImageFormat &
     auto server = std::make_unique<QemuNbdChild>();
     if (APIRET rc = server->start(connection.handle, canonical, format.qemuName, readOnly))
         return rc;
+    if (!server->holds(attached))
+        return MACHINE_ERROR_NBD_REFUSED;
     std::shared_ptr<NbdMedium> medium;
     if (APIRET rc = MakeMedium(path, format.kind, connection, std::move(server), readOnly, request, &medium))
         return rc;

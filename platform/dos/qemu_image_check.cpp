@@ -208,7 +208,9 @@ bool AllPlain(const std::vector<std::string> &names)
     return true;
 }
 
-APIRET CheckLevel(const std::string &qemuImg, const std::string &image, std::string format, int depth)
+// `expected` is the attached file at the top of the chain, null below it.
+APIRET CheckLevel(const std::string &qemuImg, const std::string &image, std::string format, int depth,
+                  const struct stat *expected)
 {
     if (depth > kLongestChain)
         return MACHINE_ERROR_UNSAFE_BACKING;
@@ -217,6 +219,10 @@ APIRET CheckLevel(const std::string &qemuImg, const std::string &image, std::str
         return MACHINE_ERROR_UNSAFE_BACKING;
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
+    if (regular && expected && !IsSameFile(st, *expected)) {
+        ::close(fd);
+        return MACHINE_ERROR_NBD_REFUSED;
+    }
     if (format.empty())
         format = SniffImageFormat(fd).qemuName;
     const bool plainHeader = regular && AllPlain(NamesInHeader(fd, format));
@@ -236,7 +242,8 @@ APIRET CheckLevel(const std::string &qemuImg, const std::string &image, std::str
     if (backing.empty())
         return NO_ERROR;
     const std::vector<std::string> backingFormat = JsonStrings(report, "backing-filename-format");
-    return CheckLevel(qemuImg, backing.front(), backingFormat.empty() ? "" : backingFormat.front(), depth + 1);
+    return CheckLevel(qemuImg, backing.front(), backingFormat.empty() ? "" : backingFormat.front(), depth + 1,
+                      nullptr);
 }
 
 }  // namespace
@@ -249,12 +256,12 @@ bool IsPlainLocalName(const std::string &name)
     return first == std::string::npos || name[first] == '/';
 }
 
-APIRET CheckImageReferences(const std::string &image, const char *format)
+APIRET CheckImageReferences(const std::string &image, const char *format, const struct stat &attached)
 {
     const std::string qemuImg = FindProgram("qemu-img");
     if (qemuImg.empty())
         return MACHINE_ERROR_NO_QEMU_NBD;
-    return CheckLevel(qemuImg, image, format, 0);
+    return CheckLevel(qemuImg, image, format, 0, &attached);
 }
 
 }  // namespace dos

@@ -6,6 +6,7 @@
 #define TARVIN_QEMU_IMAGE_CHECK_H
 
 #include <string>
+#include <sys/stat.h>
 
 #include "os2def.h"
 
@@ -14,9 +15,11 @@ namespace dos {
 // A name qemu takes as a local file: no protocol prefix ("nbd:", "http:"), no json:.
 bool IsPlainLocalName(const std::string &name);
 
-// 0, MACHINE_ERROR_UNSAFE_BACKING, MACHINE_ERROR_NO_QEMU_NBD when qemu-img is missing,
-// or MACHINE_ERROR_NBD_REFUSED when qemu-img cannot read the image.
-APIRET CheckImageReferences(const std::string &image, const char *format);
+// `image` must still be the file `attached` describes (the one whose format was told),
+// so that a file put in its place is not what is checked. 0,
+// MACHINE_ERROR_UNSAFE_BACKING, MACHINE_ERROR_NO_QEMU_NBD when qemu-img is missing, or
+// MACHINE_ERROR_NBD_REFUSED when qemu-img cannot read the image or it is another file.
+APIRET CheckImageReferences(const std::string &image, const char *format, const struct stat &attached);
 
 }  // namespace dos
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <libnbd.h>
@@ -247,6 +248,27 @@ std::string FindProgram(const std::string &name)
             return candidate;
     }
     return "";
+}
+
+bool IsSameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool QemuNbdChild::holds(const struct stat &file) const
+{
+    const std::string folder = "/proc/" + std::to_string(pid_) + "/fd";
+    DIR *descriptors = ::opendir(folder.c_str());
+    if (!descriptors)
+        return false;
+    bool found = false;
+    while (const dirent *entry = found ? nullptr : ::readdir(descriptors)) {
+        struct stat st;
+        found = entry->d_name[0] != '.' && ::stat((folder + "/" + entry->d_name).c_str(), &st) == 0 &&
+                IsSameFile(st, file);
+    }
+    ::closedir(descriptors);
+    return found;
 }
 
 QemuNbdChild::~QemuNbdChild()

@@ -5,6 +5,7 @@
 #define TARVIN_QEMU_NBD_CHILD_H
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "os2def.h"
@@ -15,6 +16,8 @@ namespace dos {
 
 // The absolute path of a program found through PATH; "" when there is none.
 std::string FindProgram(const std::string &name);
+
+bool IsSameFile(const struct stat &a, const struct stat &b);
 
 class QemuNbdChild {
 public:
@@ -30,6 +33,10 @@ public:
     APIRET start(nbd_handle *handle, const std::string &image, const char *format, bool readOnly);
 
     pid_t pid() const { return pid_; }
+
+    // Whether the running child has `file` open: the image it serves is the one that
+    // was told and checked, not a file put in its path since.
+    bool holds(const struct stat &file) const;
 
 private:
     APIRET refusal();  // why a started child refused, after it ended
