@@ -16,12 +16,14 @@ constexpr HAB kAnchorBlock = 1;
 // application name, taken from the first argument, into the title bar of every
 // window whose title is empty; a box the program opens with an empty title must show
 // none. So the name stays empty, and the window system learns the program's name as
-// the instance name of the windows' class (xcb's -name) and as the desktop file.
+// the instance name of the windows' class (xcb's -name), and the desktop entry's id as
+// the desktop file (Wayland's app id), so that a desktop shows the entry's name and icon.
 int applicationArgc = 3;
 char noApplicationName[] = "";
 char instanceNameOption[] = "-name";
 char programName[] = "tarvin";
 char *applicationArgv[] = {noApplicationName, instanceNameOption, programName, nullptr};
+constexpr char kDesktopEntryId[] = "io.github.tarvin.Tarvin";
 
 QApplication *ownApplication = nullptr;
 bool initialized = false;
@@ -36,7 +38,7 @@ HAB WinInitialize(ULONG)
             return kAnchorBlock;
         if (!QApplication::instance()) {
             ownApplication = new QApplication(applicationArgc, applicationArgv);
-            QGuiApplication::setDesktopFileName(QString::fromLatin1(programName));
+            QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
         }
         QObject *app = QApplication::instance();
         acceleratorFilter = pmwin::MakeAcceleratorFilter(app);
