@@ -8,13 +8,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "disk_images.h"
 #include "kelmor.h"
+#include "ratio_reporter.h"
 #include "machine.h"
 #include "machine_journal.h"
 
@@ -95,53 +94,14 @@ bool EndsWith(const std::string &text, const std::string &end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Adds each journaled write's ratio to the same method's unjournaled write measured in
-// the same run; with repetitions, a mean is compared with a mean and a median with a
-// median.
-class RatioToUnjournaledReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        std::vector<Run> withRatios = runs;
-        for (Run &run : withRatios) {
-            if (run.error_occurred || !IsTime(run))
-                continue;
-            const std::string &name = run.run_name.function_name;
-            if (EndsWith(name, kUnjournaledSuffix)) {
-                const std::string method = name.substr(0, name.size() - (sizeof kUnjournaledSuffix - 1));
-                baselines_[{method, run.aggregate_name}] = run.GetAdjustedRealTime();
-                continue;
-            }
-            if (!EndsWith(name, kJournaledSuffix))
-                continue;
-            const std::string method = name.substr(0, name.size() - (sizeof kJournaledSuffix - 1));
-            auto baseline = baselines_.find({method, run.aggregate_name});
-            if (baseline != baselines_.end() && baseline->second > 0)
-                run.counters["ratio_to_unjournaled"] =
-                    benchmark::Counter(run.GetAdjustedRealTime() / baseline->second);
-        }
-        ConsoleReporter::ReportRuns(withRatios);
-    }
-
-private:
-    // A single run, or an aggregate that is itself a time (not a spread).
-    static bool IsTime(const Run &run)
-    {
-        return run.aggregate_name.empty() || run.aggregate_name == "mean" || run.aggregate_name == "median";
-    }
-
-    std::map<std::pair<std::string, std::string>, double> baselines_;
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioToUnjournaledReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, [](const std::string &name) -> std::vector<RatioTo> {
+        if (!EndsWith(name, kJournaledSuffix))
+            return {};
+        const std::string method = name.substr(0, name.size() - (sizeof kJournaledSuffix - 1));
+        return {{method + kUnjournaledSuffix, "ratio_to_unjournaled"}};
+    });
 }

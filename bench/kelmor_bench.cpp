@@ -12,13 +12,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "disk_images.h"
 #include "kelmor.h"
+#include "ratio_reporter.h"
 #include "machine.h"
 
 namespace {
@@ -129,53 +128,13 @@ BENCHMARK(BM_Log1ReadSectors);
 BENCHMARK(BM_Log2ReadBytes);
 BENCHMARK(BM_AbsReadSectors);
 
-// Adds each method's ratios to the baselines measured in the same run; with repetitions,
-// a mean is compared with a baseline's mean and a median with its median.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        std::vector<Run> withRatios = runs;
-        for (Run &run : withRatios) {
-            if (run.error_occurred || !IsTime(run))
-                continue;
-            const std::string &name = run.run_name.function_name;
-            if (name == "BM_Pread" || name == "BM_OpenPreadClose") {
-                baselineTimes_[{name, run.aggregate_name}] = run.GetAdjustedRealTime();
-                continue;
-            }
-            AddRatio(&run, "BM_Pread", "ratio_to_pread");
-            AddRatio(&run, "BM_OpenPreadClose", "ratio_to_open_pread_close");
-        }
-        ConsoleReporter::ReportRuns(withRatios);
-    }
-
-private:
-    // A single run, or an aggregate that is itself a time (not a spread).
-    static bool IsTime(const Run &run)
-    {
-        return run.aggregate_name.empty() || run.aggregate_name == "mean" || run.aggregate_name == "median";
-    }
-
-    void AddRatio(Run *run, const std::string &baselineName, const std::string &counter)
-    {
-        auto baseline = baselineTimes_.find({baselineName, run->aggregate_name});
-        if (baseline != baselineTimes_.end() && baseline->second > 0)
-            run->counters[counter] = benchmark::Counter(run->GetAdjustedRealTime() / baseline->second);
-    }
-
-    std::map<std::pair<std::string, std::string>, double> baselineTimes_;
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, [](const std::string &name) -> std::vector<RatioTo> {
+        if (name == "BM_Pread" || name == "BM_OpenPreadClose")
+            return {};
+        return {{"BM_Pread", "ratio_to_pread"}, {"BM_OpenPreadClose", "ratio_to_open_pread_close"}};
+    });
 }

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -23,6 +22,7 @@
 
 #include "disk_images.h"
 #include "kelmor.h"
+#include "ratio_reporter.h"
 #include "machine.h"
 #include "machine_journal.h"
 
@@ -158,50 +158,15 @@ BENCHMARK_CAPTURE(Log1, nbd_export, kExport);
 BENCHMARK_CAPTURE(Log2, nbd_export, kExport);
 BENCHMARK_CAPTURE(Abs, nbd_export, kExport);
 
-// Adds each NBD line's ratio to the same method on the raw image; with repetitions, a
-// mean is compared with the raw mean and a median with its median.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        std::vector<Run> withRatios = runs;
-        for (Run &run : withRatios) {
-            if (run.error_occurred || !IsTime(run))
-                continue;
-            // A captured benchmark is named "method/medium".
-            const std::string &name = run.run_name.function_name;
-            const std::string method = name.substr(0, name.find('/'));
-            const std::string medium = name.substr(name.find('/') + 1);
-            const std::pair<std::string, std::string> key{method, run.aggregate_name};
-            if (medium == kRaw.name) {
-                rawTimes_[key] = run.GetAdjustedRealTime();
-                continue;
-            }
-            auto raw = rawTimes_.find(key);
-            if (raw != rawTimes_.end() && raw->second > 0)
-                run.counters["ratio_to_raw"] = benchmark::Counter(run.GetAdjustedRealTime() / raw->second);
-        }
-        ConsoleReporter::ReportRuns(withRatios);
-    }
-
-private:
-    static bool IsTime(const Run &run)
-    {
-        return run.aggregate_name.empty() || run.aggregate_name == "mean" || run.aggregate_name == "median";
-    }
-
-    std::map<std::pair<std::string, std::string>, double> rawTimes_;
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // A captured benchmark is named "method/medium".
+    return RunBenchmarksWithRatios(argc, argv, [](const std::string &name) -> std::vector<RatioTo> {
+        const std::string method = name.substr(0, name.find('/'));
+        if (name.substr(name.find('/') + 1) == kRaw.name)
+            return {};
+        return {{method + "/" + kRaw.name, "ratio_to_raw"}};
+    });
 }
