@@ -43,6 +43,11 @@ std::string SizeText(uint64_t sectors)
 Row DeviceRow(const MachineDevice &device)
 {
     std::string source = device.source ? device.source : "";
+    // Plain images and block devices are what a path names anyway; any other medium
+    // (a virtual-machine image's format, an NBD export) is said.
+    const std::string kind = device.mediumKind ? device.mediumKind : "";
+    if (!kind.empty() && kind != "image" && kind != "block device" && kind != "demo")
+        source += " (" + kind + ")";
     if (device.readOnly)
         source += " (read-only)";
     if (device.clamped)

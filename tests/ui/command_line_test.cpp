@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,6 +111,20 @@ TEST_F(CommandLineTest, ListShowsTheDrivesAndDisksOfTheImages)
     EXPECT_EQ(disk1[1], "disk");
     EXPECT_TRUE(Row(outcome.out, "B:").empty());
     EXPECT_TRUE(Row(outcome.out, "2:").empty());
+}
+
+// A virtual-machine image is named by its format; a raw image needs no word.
+TEST_F(CommandLineTest, ListNamesTheFormatOfAVirtualMachineImage)
+{
+    if (std::system("command -v qemu-img >/dev/null && command -v qemu-nbd >/dev/null") != 0)
+        GTEST_SKIP() << "qemu-utils is not installed";
+    const std::string raw = dir_.file("disk.img"), qcow2 = dir_.file("disk.qcow2");
+    testimg::MakeStandardDisk(raw);
+    ASSERT_EQ(std::system(("qemu-img convert -O qcow2 " + Quoted(raw) + " " + Quoted(qcow2)).c_str()), 0);
+    const Outcome outcome = Run("--list " + Quoted(raw) + " " + Quoted(qcow2));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(Row(outcome.out, "C:").back(), raw);
+    EXPECT_NE(outcome.out.find(qcow2 + " (qcow2 image)"), std::string::npos) << outcome.out;
 }
 
 TEST_F(CommandLineTest, DiskThatCannotBeAttachedEndsBeforeAnyWindow)
