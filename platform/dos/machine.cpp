@@ -160,6 +160,7 @@ const char *MachineAttachErrorText(uint32_t code)
     case MACHINE_ERROR_NO_QEMU_NBD: return "qemu-nbd and qemu-img are needed for this image: install qemu-utils";
     case MACHINE_ERROR_NBD_REFUSED: return "the NBD server could not be reached or refused the disk";
     case MACHINE_ERROR_UNSAFE_BACKING: return "the image names a backing file that is not a plain local file";
+    case MACHINE_ERROR_NO_LIBNBD: return "libnbd is needed for this disk: install libnbd0";
     default: return "cannot be used";
     }
 }

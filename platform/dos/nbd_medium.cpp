@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <libnbd.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "nbd_library.h"
 #include "nbd_probe_copy.h"
 
 namespace dos {
@@ -16,7 +16,7 @@ namespace {
 // ESHUTDOWN, which the services report as a read or write fault like any EIO.
 int LastError()
 {
-    const int error = nbd_get_errno();
+    const int error = Nbd().getErrno();
     return error ? error : EIO;
 }
 
@@ -34,8 +34,8 @@ NbdMedium::~NbdMedium()
     // A clean disconnect first, so the server ends the connection with everything
     // written; a server taken as gone would not answer it.
     if (!lost_)
-        nbd_shutdown(handle_, 0);
-    nbd_close(handle_);
+        Nbd().shutdown(handle_, 0);
+    Nbd().close(handle_);
     ::close(companion_);
     if (probeCopy_ >= 0)
         ::close(probeCopy_);
@@ -54,15 +54,15 @@ int NbdMedium::read(int, uint64_t offset, void *buffer, size_t count)
 
 int NbdMedium::write(int, uint64_t offset, const void *buffer, size_t count)
 {
-    return transfer([&] { return nbd_aio_pwrite(handle_, buffer, count, offset, NBD_NULL_COMPLETION, 0); });
+    return transfer([&] { return Nbd().aioPwrite(handle_, buffer, count, offset, NBD_NULL_COMPLETION, 0); });
 }
 
 // A server that cannot flush writes through at once.
 int NbdMedium::flush(int)
 {
-    if (nbd_can_flush(handle_) != 1)
+    if (Nbd().canFlush(handle_) != 1)
         return 0;
-    return transfer([&] { return nbd_aio_flush(handle_, NBD_NULL_COMPLETION, 0); });
+    return transfer([&] { return Nbd().aioFlush(handle_, NBD_NULL_COMPLETION, 0); });
 }
 
 int NbdMedium::readAt(uint64_t offset, void *buffer, size_t count)
@@ -72,7 +72,7 @@ int NbdMedium::readAt(uint64_t offset, void *buffer, size_t count)
 
 int NbdMedium::readExport(uint64_t offset, void *buffer, size_t count) const
 {
-    return transfer([&] { return nbd_aio_pread(handle_, buffer, count, offset, NBD_NULL_COMPLETION, 0); });
+    return transfer([&] { return Nbd().aioPread(handle_, buffer, count, offset, NBD_NULL_COMPLETION, 0); });
 }
 
 // One request at a time: this thread alone then polls the connection for its answer.
@@ -90,7 +90,7 @@ int NbdMedium::await(int64_t cookie) const
     using namespace std::chrono;
     const steady_clock::time_point deadline = steady_clock::now() + kAnswerTime;
     for (;;) {
-        const int done = nbd_aio_command_completed(handle_, uint64_t(cookie));
+        const int done = Nbd().aioCommandCompleted(handle_, uint64_t(cookie));
         if (done == 1)
             return 0;
         if (done < 0)
@@ -100,7 +100,7 @@ int NbdMedium::await(int64_t cookie) const
             lost_ = true;
             return ETIMEDOUT;
         }
-        if (nbd_poll(handle_, int(left)) < 0)
+        if (Nbd().poll(handle_, int(left)) < 0)
             return LastError();
     }
 }

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <libnbd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include "error_codes.h"
 #include "journal_identity.h"
 #include "machine.h"
+#include "nbd_library.h"
 #include "nbd_medium.h"
 #include "nbd_uri.h"
 #include "qemu_image_check.h"
@@ -27,7 +27,7 @@ struct Connection {
     ~Connection()
     {
         if (handle)
-            nbd_close(handle);
+            Nbd().close(handle);
     }
     nbd_handle *release()
     {
@@ -40,7 +40,7 @@ struct Connection {
 // The export's own smallest unit where it names one; a 4K image said so by its user.
 uint32_t SectorSizeOf(nbd_handle *handle, const MediumRequest &request)
 {
-    if (request.sectorSize == k4KSectorSize || nbd_get_block_size(handle, LIBNBD_SIZE_MINIMUM) == k4KSectorSize)
+    if (request.sectorSize == k4KSectorSize || Nbd().getBlockSize(handle, LIBNBD_SIZE_MINIMUM) == k4KSectorSize)
         return k4KSectorSize;
     return kSectorSize;
 }
@@ -49,10 +49,10 @@ APIRET MakeMedium(const std::string &source, const char *kind, Connection &conne
                   std::unique_ptr<QemuNbdChild> server, bool readOnly, const MediumRequest &request,
                   std::shared_ptr<NbdMedium> *out)
 {
-    const int64_t size = nbd_get_size(connection.handle);
+    const int64_t size = Nbd().getSize(connection.handle);
     if (size < 0)
-        return ErrnoToCode(nbd_get_errno(), Transfer::Open);
-    const int serverReadOnly = nbd_is_read_only(connection.handle);
+        return ErrnoToCode(Nbd().getErrno(), Transfer::Open);
+    const int serverReadOnly = Nbd().isReadOnly(connection.handle);
     if (request.access == MediumAccess::ReadWrite && serverReadOnly == 1)
         return ERROR_WRITE_PROTECT;
     const int companion = ::memfd_create("tarvin nbd locks", MFD_CLOEXEC);
@@ -71,20 +71,22 @@ APIRET MakeMedium(const std::string &source, const char *kind, Connection &conne
 bool ConnectInTime(nbd_handle *handle, const std::string &uri)
 {
     using namespace std::chrono;
-    if (nbd_aio_connect_uri(handle, uri.c_str()) != 0)
+    if (Nbd().aioConnectUri(handle, uri.c_str()) != 0)
         return false;
     const steady_clock::time_point deadline = steady_clock::now() + NbdMedium::kAnswerTime;
-    while (nbd_aio_is_connecting(handle) == 1) {
+    while (Nbd().aioIsConnecting(handle) == 1) {
         const int64_t left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-        if (left <= 0 || nbd_poll(handle, int(left)) < 0)
+        if (left <= 0 || Nbd().poll(handle, int(left)) < 0)
             return false;
     }
-    return nbd_aio_is_ready(handle) == 1;
+    return Nbd().aioIsReady(handle) == 1;
 }
 
 APIRET NewConnection(Connection *connection)
 {
-    connection->handle = nbd_create();
+    if (!LoadNbd())
+        return MACHINE_ERROR_NO_LIBNBD;
+    connection->handle = Nbd().create();
     return connection->handle ? NO_ERROR : ERROR_NOT_ENOUGH_MEMORY;
 }
 
@@ -97,7 +99,7 @@ APIRET OpenNbdUri(const std::string &uri, const MediumRequest &request, std::sha
         return rc;
     // libnbd's safe defaults, said out loud: a URI never makes it read a local file
     // (tls-psk-file and the like), and nbds:// requires TLS.
-    if (nbd_set_uri_allow_local_file(connection.handle, false) != 0 || !ConnectInTime(connection.handle, uri))
+    if (Nbd().setUriAllowLocalFile(connection.handle, false) != 0 || !ConnectInTime(connection.handle, uri))
         return MACHINE_ERROR_NBD_REFUSED;
     std::shared_ptr<NbdMedium> medium;
     const bool readOnly = request.access == MediumAccess::ReadOnly;

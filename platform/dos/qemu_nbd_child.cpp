@@ -9,7 +9,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <libnbd.h>
 #include <mutex>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -25,6 +24,7 @@
 
 #include "file_io.h"
 #include "machine.h"
+#include "nbd_library.h"
 
 extern char **environ;
 
@@ -307,7 +307,7 @@ APIRET QemuNbdChild::start(nbd_handle *handle, const std::string &image, const c
         pid_ = ForkServer(plan);
     if (plan.listenFd >= 0)
         ::close(plan.listenFd);
-    const bool connected = pid_ > 0 && nbd_connect_unix(handle, socketPath.c_str()) == 0;
+    const bool connected = pid_ > 0 && Nbd().connectUnix(handle, socketPath.c_str()) == 0;
     ::unlink(socketPath.c_str());
     ::rmdir(folder.c_str());
     if (connected)

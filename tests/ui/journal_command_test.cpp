@@ -129,8 +129,9 @@ TEST_F(JournalCommandTest, HistoryListsEachMethodsWriteAndUndoPutsItBack)
             EXPECT_EQ(line[3], RealImagePath());
             EXPECT_EQ(line[6], "written");
             covered += std::stoull(line[5]);
-            if (i == fresh)
+            if (i == fresh) {
                 EXPECT_EQ(line[4], std::to_string(m.diskSector)) << "the oldest entry starts the run";
+            }
             const Outcome undo = Run("--undo " + line[0]);
             EXPECT_EQ(undo.status, 0) << undo.err;
             EXPECT_NE(undo.out.find("undone"), std::string::npos) << undo.out;

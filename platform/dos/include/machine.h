@@ -27,6 +27,7 @@ extern "C" {
 #define MACHINE_ERROR_NO_QEMU_NBD     1005u /* qemu-nbd or qemu-img, needed for a virtual-machine image, is missing */
 #define MACHINE_ERROR_NBD_REFUSED     1006u /* the NBD server could not be reached or refused the export */
 #define MACHINE_ERROR_UNSAFE_BACKING  1007u /* the image names a backing or data file that is not a plain local file */
+#define MACHINE_ERROR_NO_LIBNBD       1008u /* libnbd, needed for virtual-machine images and NBD URIs, is not installed */
 
 DOSCALLS_API uint32_t MachineAttachDisk(const char *path, uint32_t flags); /* image file or block device; 0 or an error code */
 DOSCALLS_API uint32_t MachineAttachDemoDisks(uint32_t flags);              /* the built-in demo machine */
