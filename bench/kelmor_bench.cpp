@@ -18,6 +18,7 @@
 #include "disk_images.h"
 #include "kelmor.h"
 #include "ratio_reporter.h"
+#include "read_loop.h"
 #include "machine.h"
 
 namespace {
@@ -61,25 +62,10 @@ CachedDisk &Disk()
     return disk;
 }
 
-template <typename Read>
-void ReadRuns(benchmark::State &state, Read read)
-{
-    std::vector<unsigned char> buffer(kRunBytes);
-    for (auto _ : state) {
-        if (!read(buffer.data())) {
-            state.SkipWithError("read failed");
-            break;
-        }
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRunBytes);
-}
-
 void BM_Pread(benchmark::State &state)
 {
     const int fd = Disk().fd;
-    ReadRuns(state, [fd](unsigned char *buffer) {
+    ReadLoop(state, kRunBytes, [fd](unsigned char *buffer) {
         return pread(fd, buffer, kRunBytes, off_t{kHiddenSectors + kStartRba} * kSectorSize) ==
                static_cast<ssize_t>(kRunBytes);
     });
@@ -88,7 +74,7 @@ void BM_Pread(benchmark::State &state)
 void BM_OpenPreadClose(benchmark::State &state)
 {
     const std::string &image = Disk().image;
-    ReadRuns(state, [&image](unsigned char *buffer) {
+    ReadLoop(state, kRunBytes, [&image](unsigned char *buffer) {
         const int fd = open(image.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
@@ -102,13 +88,13 @@ void BM_OpenPreadClose(benchmark::State &state)
 void BM_Log1ReadSectors(benchmark::State &state)
 {
     Disk();
-    ReadRuns(state, [](unsigned char *buffer) { return LOG1_ReadSectors('C', kStartRba, kRunSectors, buffer, 0) == 0; });
+    ReadLoop(state, kRunBytes, [](unsigned char *buffer) { return LOG1_ReadSectors('C', kStartRba, kRunSectors, buffer, 0) == 0; });
 }
 
 void BM_Log2ReadBytes(benchmark::State &state)
 {
     Disk();
-    ReadRuns(state, [](unsigned char *buffer) {
+    ReadLoop(state, kRunBytes, [](unsigned char *buffer) {
         return LOG2_ReadBytes('C', kStartRba * kSectorSize, kRunBytes, buffer) == 0;
     });
 }
@@ -116,7 +102,7 @@ void BM_Log2ReadBytes(benchmark::State &state)
 void BM_AbsReadSectors(benchmark::State &state)
 {
     Disk();
-    ReadRuns(state, [](unsigned char *buffer) {
+    ReadLoop(state, kRunBytes, [](unsigned char *buffer) {
         return ABS_ReadSectors('1', kHiddenSectors + kStartRba, kRunSectors, buffer, 0) == 0;
     });
 }

@@ -23,6 +23,7 @@
 #include "disk_images.h"
 #include "kelmor.h"
 #include "ratio_reporter.h"
+#include "read_loop.h"
 #include "machine.h"
 #include "machine_journal.h"
 
@@ -118,16 +119,7 @@ template <typename Read>
 void ReadRuns(benchmark::State &state, Read read)
 {
     Attached();
-    std::vector<unsigned char> buffer(kRunBytes);
-    for (auto _ : state) {
-        if (!read(buffer.data())) {
-            state.SkipWithError("read failed");
-            break;
-        }
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRunBytes);
+    ReadLoop(state, kRunBytes, read);
 }
 
 void Log1(benchmark::State &state, Medium m)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 CapturedRun RunCaptured(const std::string &command, const std::string &folder)
 {
@@ -19,4 +20,18 @@ std::string FileText(const std::string &path)
 {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> ListRow(const std::string &table, const std::string &device)
+{
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> columns;
+        for (std::string word; words >> word;)
+            columns.push_back(word);
+        if (!columns.empty() && columns[0] == device)
+            return columns;
+    }
+    return {};
 }

@@ -3,6 +3,7 @@
 #define TARVIN_TEST_CAPTURED_RUN_H
 
 #include <string>
+#include <vector>
 
 struct CapturedRun {
     int status;  // the exit status; -1 when the command did not exit
@@ -16,5 +17,8 @@ CapturedRun RunCaptured(const std::string &command, const std::string &folder);
 
 // A whole file's text; "" when it cannot be read.
 std::string FileText(const std::string &path);
+
+// The words of the row of `device` ("C:", "1:") in a `--list` table; none when it has none.
+std::vector<std::string> ListRow(const std::string &table, const std::string &device);
 
 #endif

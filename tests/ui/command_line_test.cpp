@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,20 +29,6 @@ protected:
                            dir_.path());
     }
 
-    // The row of `device` ("C:", "1:") in a --list table, split into its columns.
-    static std::vector<std::string> Row(const std::string &table, const std::string &device)
-    {
-        std::istringstream lines(table);
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream words(line);
-            std::vector<std::string> columns;
-            for (std::string word; words >> word;)
-                columns.push_back(word);
-            if (!columns.empty() && columns[0] == device)
-                return columns;
-        }
-        return {};
-    }
 
     static std::string Quoted(const std::string &path) { return "'" + path + "'"; }
 
@@ -92,10 +77,10 @@ TEST_F(CommandLineTest, ListShowsTheDrivesAndDisksOfTheImages)
 
     const Outcome outcome = Run("--list '" + disk + "' '" + floppy + "'");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const auto a = Row(outcome.out, "A:");
-    const auto c = Row(outcome.out, "C:");
-    const auto d = Row(outcome.out, "D:");
-    const auto disk1 = Row(outcome.out, "1:");
+    const auto a = ListRow(outcome.out, "A:");
+    const auto c = ListRow(outcome.out, "C:");
+    const auto d = ListRow(outcome.out, "D:");
+    const auto disk1 = ListRow(outcome.out, "1:");
     ASSERT_FALSE(a.empty()) << outcome.out;
     ASSERT_FALSE(c.empty()) << outcome.out;
     ASSERT_FALSE(d.empty()) << outcome.out;
@@ -109,8 +94,8 @@ TEST_F(CommandLineTest, ListShowsTheDrivesAndDisksOfTheImages)
     EXPECT_EQ(d[4], std::to_string(volumes[1].start));
     EXPECT_EQ(c.back(), disk);
     EXPECT_EQ(disk1[1], "disk");
-    EXPECT_TRUE(Row(outcome.out, "B:").empty());
-    EXPECT_TRUE(Row(outcome.out, "2:").empty());
+    EXPECT_TRUE(ListRow(outcome.out, "B:").empty());
+    EXPECT_TRUE(ListRow(outcome.out, "2:").empty());
 }
 
 // A virtual-machine image is named by its format; a raw image needs no word.
@@ -123,7 +108,7 @@ TEST_F(CommandLineTest, ListNamesTheFormatOfAVirtualMachineImage)
     ASSERT_EQ(std::system(("qemu-img convert -O qcow2 " + Quoted(raw) + " " + Quoted(qcow2)).c_str()), 0);
     const Outcome outcome = Run("--list " + Quoted(raw) + " " + Quoted(qcow2));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(Row(outcome.out, "C:").back(), raw);
+    EXPECT_EQ(ListRow(outcome.out, "C:").back(), raw);
     EXPECT_NE(outcome.out.find(qcow2 + " (qcow2 image)"), std::string::npos) << outcome.out;
 }
 
@@ -190,10 +175,10 @@ TEST_F(CommandLineTest, ListShowsSixteenDisks)
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::string names = "123456789:;<=>?@";
     for (size_t n = 0; n < names.size(); ++n) {
-        const auto disk = Row(outcome.out, std::string(1, names[n]) + ":");
+        const auto disk = ListRow(outcome.out, std::string(1, names[n]) + ":");
         ASSERT_FALSE(disk.empty()) << names[n] << "\n" << outcome.out;
         EXPECT_EQ(disk[1], "disk");
-        const auto drive = Row(outcome.out, std::string(1, static_cast<char>('C' + n)) + ":");
+        const auto drive = ListRow(outcome.out, std::string(1, static_cast<char>('C' + n)) + ":");
         ASSERT_FALSE(drive.empty()) << outcome.out;
         EXPECT_EQ(drive[2], std::to_string(n + 1)) << "the drive lies on disk " << n + 1;
     }
@@ -215,14 +200,14 @@ TEST_F(CommandLineTest, ListNotesEntriesPastTheEndOfTheImage)
 
     const Outcome outcome = Run("--list " + Quoted(shortC) + " " + Quoted(noLogical));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const auto c = Row(outcome.out, "C:");
-    const auto d = Row(outcome.out, "D:");
+    const auto c = ListRow(outcome.out, "C:");
+    const auto d = ListRow(outcome.out, "D:");
     ASSERT_FALSE(c.empty()) << outcome.out;
     ASSERT_FALSE(d.empty()) << outcome.out;
     EXPECT_EQ(c[5], std::to_string(shortSectors - volumes[0].start));
     EXPECT_EQ(c.back(), "(clamped)");
     EXPECT_EQ(d.back(), noLogical);
-    EXPECT_TRUE(Row(outcome.out, "E:").empty()) << outcome.out;
+    EXPECT_TRUE(ListRow(outcome.out, "E:").empty()) << outcome.out;
     const size_t notes = outcome.out.find("\nnote: ");
     ASSERT_NE(notes, std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.out.substr(notes + 1),

@@ -2,8 +2,6 @@
 // binary's --list and --sector-size, and the conversion dialog on a drive whose hidden
 // sectors do not fit 32 bits.
 
-#include <sstream>
-
 #include "captured_run.h"
 #include "gpt_images.h"
 #include "machine_setup.h"
@@ -21,20 +19,6 @@ constexpr uint64_t kFarStart = (uint64_t(1) << 32) + 16384;
 
 using Outcome = CapturedRun;
 
-// The words of the --list row of `device`.
-std::vector<std::string> Row(const std::string &table, const std::string &device)
-{
-    std::istringstream lines(table);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::vector<std::string> columns;
-        for (std::string word; words >> word;)
-            columns.push_back(word);
-        if (!columns.empty() && columns[0] == device)
-            return columns;
-    }
-    return {};
-}
 
 // A sparse 3 TiB GPT disk: FAT32 near its start, FAT16 from sector 2^32 + 16384; false
 // where the temporary folder cannot hold it.
@@ -78,7 +62,7 @@ TEST_F(LargeDiskListTest, ListShowsTableTypesTypeNamesAndWhatWasIgnored)
     const Outcome outcome = Run("--list " + testimg::ShellQuoted(mbr) + " " + testimg::ShellQuoted(hybrid) + " " +
                                 testimg::ShellQuoted(damaged));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const auto disk1 = Row(outcome.out, "1:"), disk2 = Row(outcome.out, "2:"), disk3 = Row(outcome.out, "3:");
+    const auto disk1 = ListRow(outcome.out, "1:"), disk2 = ListRow(outcome.out, "2:"), disk3 = ListRow(outcome.out, "3:");
     ASSERT_FALSE(disk3.empty()) << outcome.out;
     EXPECT_EQ(disk1[11], "mbr");
     EXPECT_EQ(disk2[11], "gpt");
@@ -86,7 +70,7 @@ TEST_F(LargeDiskListTest, ListShowsTableTypesTypeNamesAndWhatWasIgnored)
     EXPECT_EQ(disk3[11], "gpt");
     // C: the MBR disk's, D: and E: the first partitions of the GPT disks, F: the MBR
     // disk's logical drive, G: and H: the GPT disks' second partitions.
-    const auto d = Row(outcome.out, "D:"), g = Row(outcome.out, "G:");
+    const auto d = ListRow(outcome.out, "D:"), g = ListRow(outcome.out, "G:");
     ASSERT_FALSE(g.empty()) << outcome.out;
     EXPECT_EQ(d[3], "04");
     EXPECT_EQ(d[4], "2048");
@@ -108,7 +92,7 @@ TEST_F(LargeDiskListTest, ListShowsSixtyFourBitNumbersAndWhatADiskHandleCannotRe
         GTEST_SKIP() << "no sparse 3 TiB image here: " << why;
     const Outcome outcome = Run("--list " + testimg::ShellQuoted(far));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const auto c = Row(outcome.out, "C:"), d = Row(outcome.out, "D:"), disk = Row(outcome.out, "1:");
+    const auto c = ListRow(outcome.out, "C:"), d = ListRow(outcome.out, "D:"), disk = ListRow(outcome.out, "1:");
     ASSERT_FALSE(disk.empty()) << outcome.out;
     EXPECT_EQ(d[3], "06");
     EXPECT_EQ(d[4], std::to_string(kFarStart));
@@ -129,7 +113,7 @@ TEST_F(LargeDiskListTest, SectorSizeOption)
     if (why.empty()) {
         const Outcome outcome = Run("--list --sector-size 4096 " + testimg::ShellQuoted(image));
         ASSERT_EQ(outcome.status, 0) << outcome.err;
-        const auto c = Row(outcome.out, "C:");
+        const auto c = ListRow(outcome.out, "C:");
         ASSERT_FALSE(c.empty()) << outcome.out;
         EXPECT_EQ(c[4], "2048");
         EXPECT_EQ(c[8], "32/16/63");
