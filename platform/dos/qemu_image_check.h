@@ -1,6 +1,6 @@
 // What a virtual-machine image makes qemu open besides itself: a backing (parent) file,
 // a qcow2 data file, VMDK extents. qemu would open whatever they name, protocol URLs and
-// json: specifications included, so an image is served only when every such name is a
+// json: descriptions included, so an image is served only when every such name is a
 // plain local file, down its whole backing chain.
 #ifndef TARVIN_QEMU_IMAGE_CHECK_H
 #define TARVIN_QEMU_IMAGE_CHECK_H
