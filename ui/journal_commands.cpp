@@ -1,9 +1,9 @@
 #include "journal_commands.h"
 
-#include <algorithm>
 #include <array>
 #include <ctime>
 
+#include "aligned_table.h"
 #include "machine.h"
 #include "machine_journal.h"
 
@@ -85,15 +85,7 @@ int PrintHistory(const std::vector<std::string> &disks, std::FILE *out, std::FIL
         std::fprintf(err, "tarvin: cannot read the journal (error %u: %s)\n", code, MachineAttachErrorText(code));
         return 1;
     }
-    std::array<size_t, kColumns> widths = {};
-    for (const Row &row : rows)
-        for (size_t c = 0; c < kColumns; ++c)
-            widths[c] = std::max(widths[c], row[c].size());
-    for (const Row &row : rows) {
-        for (size_t c = 0; c + 1 < kColumns; ++c)
-            std::fprintf(out, "%-*s  ", static_cast<int>(widths[c]), row[c].c_str());
-        std::fprintf(out, "%s\n", row[kColumns - 1].c_str());
-    }
+    PrintAlignedTable(out, rows);
     return 0;
 }
 

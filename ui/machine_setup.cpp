@@ -2,13 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstring>
 
+#include "aligned_table.h"
 #include "machine.h"
 #include "system_disk_attach.h"
 
@@ -114,15 +114,7 @@ void PrintDeviceList(std::FILE *out)
         if (MachineQueryDevice(i, &device) == 0)
             rows.push_back(DeviceRow(device));
     }
-    std::array<size_t, kColumns> widths = {};
-    for (const Row &row : rows)
-        for (size_t c = 0; c < kColumns; ++c)
-            widths[c] = std::max(widths[c], row[c].size());
-    for (const Row &row : rows) {
-        for (size_t c = 0; c + 1 < kColumns; ++c)
-            std::fprintf(out, "%-*s  ", static_cast<int>(widths[c]), row[c].c_str());
-        std::fprintf(out, "%s\n", row[kColumns - 1].c_str());
-    }
+    PrintAlignedTable(out, rows);
     const uint32_t notes = MachineNoteCount();
     for (uint32_t i = 0; i < notes; ++i) {
         MachineNote note = {};
