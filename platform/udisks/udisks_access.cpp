@@ -1,117 +1,99 @@
 #include "udisks_access.h"
 
 #include <fcntl.h>
-#include <memory>
+#include <systemd/sd-bus.h>
 
-#include <QCoreApplication>
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusUnixFileDescriptor>
-#include <QDBusVariant>
-#include <QVariantMap>
+#include <cstring>
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.UDisks2");
-const QString kManagerPath = QStringLiteral("/org/freedesktop/UDisks2/Manager");
-const QString kManagerInterface = QStringLiteral("org.freedesktop.UDisks2.Manager");
-const QString kBlockInterface = QStringLiteral("org.freedesktop.UDisks2.Block");
-const QString kConnectionName = QStringLiteral("tarvin-disk-service");
+constexpr char kService[] = "org.freedesktop.UDisks2";
+constexpr char kManagerPath[] = "/org/freedesktop/UDisks2/Manager";
+constexpr char kManagerInterface[] = "org.freedesktop.UDisks2.Manager";
+constexpr char kBlockInterface[] = "org.freedesktop.UDisks2.Block";
 
 // Long enough for the user to read the prompt and type a password.
-constexpr int kAnswerTimeoutMs = 5 * 60 * 1000;
+constexpr uint64_t kAnswerTimeoutUs = 5ull * 60 * 1000 * 1000;
 
-bool IsRefusal(const QString &errorName)
+bool IsRefusal(const char *errorName)
 {
-    return errorName.startsWith(QStringLiteral("org.freedesktop.UDisks2.Error.NotAuthorized")) ||
-           errorName == QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+    constexpr char kNotAuthorized[] = "org.freedesktop.UDisks2.Error.NotAuthorized";
+    return errorName && (std::strncmp(errorName, kNotAuthorized, sizeof kNotAuthorized - 1) == 0 ||
+                         std::strcmp(errorName, "org.freedesktop.DBus.Error.AccessDenied") == 0);
 }
 
-// Qt D-Bus wants an application object; the machine is set up before the windows exist,
-// so one lives for the length of the request when there is none yet.
-std::unique_ptr<QCoreApplication> ApplicationForRequest()
-{
-    if (QCoreApplication::instance())
-        return nullptr;
-    static int argc = 1;
-    static char name[] = "tarvin";
-    static char *argv[] = {name, nullptr};
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
+// The bus, its call error and its replies, each released when this goes.
+struct Call {
+    sd_bus *bus = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message *resolved = nullptr;
+    sd_bus_message *opened = nullptr;
+    ~Call()
+    {
+        sd_bus_message_unref(opened);
+        sd_bus_message_unref(resolved);
+        sd_bus_error_free(&error);
+        sd_bus_flush_close_unref(bus);
+    }
+};
 
-QDBusMessage Call(const QDBusConnection &bus, QDBusMessage request)
-{
-    request.setInteractiveAuthorizationAllowed(true);
-    return QDBusConnection(bus).call(request, QDBus::Block, kAnswerTimeoutMs);
-}
-
-SystemDiskAccess Failure(const QDBusMessage &reply)
+SystemDiskAccess Failure(const Call &call, int rc, const char *what)
 {
     SystemDiskAccess access;
-    access.refused = IsRefusal(reply.errorName());
-    access.error = reply.errorMessage().isEmpty() ? reply.errorName().toStdString() : reply.errorMessage().toStdString();
-    return access;
-}
-
-SystemDiskAccess Request(const QDBusConnection &bus, const std::string &path, bool readOnly)
-{
-    QDBusMessage resolve = QDBusMessage::createMethodCall(kService, kManagerPath, kManagerInterface,
-                                                          QStringLiteral("ResolveDevice"));
-    QVariantMap spec;
-    spec.insert(QStringLiteral("path"), QString::fromStdString(path));
-    resolve << spec << QVariantMap();
-    const QDBusMessage resolved = Call(bus, resolve);
-    if (resolved.type() != QDBusMessage::ReplyMessage)
-        return Failure(resolved);
-    QList<QDBusObjectPath> objects;
-    if (!resolved.arguments().isEmpty())
-        objects = qdbus_cast<QList<QDBusObjectPath>>(resolved.arguments().first());
-    if (objects.isEmpty()) {
-        SystemDiskAccess access;
-        access.error = "the disk service does not know the device";
-        return access;
-    }
-
-    QDBusMessage open = QDBusMessage::createMethodCall(kService, objects.first().path(), kBlockInterface,
-                                                       QStringLiteral("OpenDevice"));
-    QVariantMap options;
-    // A write open claims the device, as every write open of ours does; reading needs no
-    // claim and must not keep the system from mounting it.
-    if (!readOnly)
-        options.insert(QStringLiteral("flags"), int(O_EXCL));
-    open << QString::fromLatin1(readOnly ? "r" : "rw") << options;
-    const QDBusMessage opened = Call(bus, open);
-    if (opened.type() != QDBusMessage::ReplyMessage)
-        return Failure(opened);
-    SystemDiskAccess access;
-    const auto descriptor = opened.arguments().isEmpty()
-                                ? QDBusUnixFileDescriptor()
-                                : qdbus_cast<QDBusUnixFileDescriptor>(opened.arguments().first());
-    if (!descriptor.isValid()) {
-        access.error = "the disk service sent no descriptor";
-        return access;
-    }
-    access.fd = ::fcntl(descriptor.fileDescriptor(), F_DUPFD_CLOEXEC, 0);
-    if (access.fd < 0)
-        access.error = "cannot keep the descriptor";
+    access.refused = IsRefusal(call.error.name);
+    if (call.error.message)
+        access.error = call.error.message;
+    else if (call.error.name)
+        access.error = call.error.name;
+    else
+        access.error = std::string(what) + ": " + std::strerror(-rc);
     return access;
 }
 
 }  // namespace
 
+// The request comes before any window exists and blocks until the user has answered,
+// so a plain synchronous call on a connection of its own is all it needs.
 SystemDiskAccess OpenThroughDiskService(const std::string &path, bool readOnly)
 {
-    const auto application = ApplicationForRequest();
-    SystemDiskAccess access;
-    {
-        const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, kConnectionName);
-        if (bus.isConnected())
-            access = Request(bus, path, readOnly);
-        else
-            access.error = "no connection to the system bus";
+    Call call;
+    int rc = sd_bus_open_system(&call.bus);
+    if (rc < 0)
+        return Failure(call, rc, "no connection to the system bus");
+    sd_bus_set_allow_interactive_authorization(call.bus, 1);
+    sd_bus_set_method_call_timeout(call.bus, kAnswerTimeoutUs);
+
+    rc = sd_bus_call_method(call.bus, kService, kManagerPath, kManagerInterface, "ResolveDevice", &call.error,
+                            &call.resolved, "a{sv}a{sv}", 1, "path", "s", path.c_str(), 0);
+    if (rc < 0)
+        return Failure(call, rc, "the disk service does not answer");
+    const char *object = nullptr;
+    if (sd_bus_message_enter_container(call.resolved, 'a', "o") < 0 ||
+        sd_bus_message_read(call.resolved, "o", &object) <= 0 || !object) {
+        SystemDiskAccess access;
+        access.error = "the disk service does not know the device";
+        return access;
     }
-    QDBusConnection::disconnectFromBus(kConnectionName);
+
+    // A write open claims the device, as every write open of ours does; reading needs no
+    // claim and must not keep the system from mounting it.
+    if (readOnly)
+        rc = sd_bus_call_method(call.bus, kService, object, kBlockInterface, "OpenDevice", &call.error, &call.opened,
+                                "sa{sv}", "r", 0);
+    else
+        rc = sd_bus_call_method(call.bus, kService, object, kBlockInterface, "OpenDevice", &call.error, &call.opened,
+                                "sa{sv}", "rw", 1, "flags", "i", int(O_EXCL));
+    if (rc < 0)
+        return Failure(call, rc, "the disk service did not open the device");
+    int fd = -1;
+    SystemDiskAccess access;
+    if (sd_bus_message_read(call.opened, "h", &fd) <= 0 || fd < 0) {
+        access.error = "the disk service sent no descriptor";
+        return access;
+    }
+    // The reply owns the descriptor it carries.
+    access.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (access.fd < 0)
+        access.error = "cannot keep the descriptor";
     return access;
 }

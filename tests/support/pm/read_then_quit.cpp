@@ -56,8 +56,7 @@ private:
     bool done_ = false;
 };
 
-// Only the windows' application: a plain QCoreApplication made before it (as the
-// request to the system's disk service makes one) paints nothing.
+// Only into the windows' application, the one that paints.
 void InstallFilter()
 {
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
