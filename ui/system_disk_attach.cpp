@@ -40,6 +40,12 @@ uint32_t AttachThroughSystemIfNeeded(const std::string &path, uint32_t flags, st
     return MachineAttachDescriptor(access.fd, path.c_str(), flags);
 }
 
+void ReportAttachFailure(const std::string &path, uint32_t code, std::FILE *err)
+{
+    std::fprintf(err, "tarvin: %s: cannot attach (error %u: %s)\n", path.c_str(), code,
+                 AttachFailureReason(path, code).c_str());
+}
+
 }  // namespace
 
 int AttachPath(const std::string &path, uint32_t flags, std::FILE *err)
@@ -47,8 +53,7 @@ int AttachPath(const std::string &path, uint32_t flags, std::FILE *err)
     bool reported = false;
     const uint32_t code = AttachThroughSystemIfNeeded(path, flags, err, &reported);
     if (code != 0 && !reported)
-        std::fprintf(err, "tarvin: %s: cannot attach (error %u: %s)\n", path.c_str(), code,
-                     AttachFailureReason(path, code).c_str());
+        ReportAttachFailure(path, code, err);
     return code == 0 ? 1 : 0;
 }
 
@@ -73,8 +78,7 @@ int AttachSystemDisks(bool readOnly, std::FILE *err)
         }
         if (code != 0) {
             if (!reported)
-                std::fprintf(err, "tarvin: %s: cannot attach (error %u: %s)\n", path.c_str(), code,
-                             AttachFailureReason(path, code).c_str());
+                ReportAttachFailure(path, code, err);
             return 0;
         }
         ++attached;

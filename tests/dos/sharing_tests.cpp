@@ -12,6 +12,24 @@ namespace {
 
 using namespace dostest;
 
+// Opens C: of `image` in a forked child that attaches the image afresh, as a second
+// copy of the program would; the open's code.
+APIRET OpenInAnotherProcess(const std::string &image, ULONG mode)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        MachineReset();
+        HFILE h = 0;
+        APIRET rc = MachineAttachDisk(image.c_str(), 0);
+        if (rc == 0)
+            rc = Open("C:", mode, &h);
+        ::_exit(int(rc));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? APIRET(WEXITSTATUS(status)) : APIRET(~0u);
+}
+
 class Sharing : public MachineTest {
 protected:
     void SetUp() override
@@ -71,20 +89,6 @@ TEST_F(Sharing, EveryPairOfOpenModesFollowsTheSharingRules)
                (b.deniesWrite && a.writes);
     };
     const std::string image = dir.file("disk.img");
-    auto openInChild = [&](ULONG mode) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            MachineReset();
-            HFILE h = 0;
-            APIRET rc = MachineAttachDisk(image.c_str(), 0);
-            if (rc == 0)
-                rc = Open("C:", mode, &h);
-            ::_exit(int(rc));
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? APIRET(WEXITSTATUS(status)) : APIRET(~0u);
-    };
     for (const Mode &first : modes) {
         for (const Mode &second : modes) {
             SCOPED_TRACE(::testing::Message() << std::hex << first.value << " then " << second.value);
@@ -95,7 +99,7 @@ TEST_F(Sharing, EveryPairOfOpenModesFollowsTheSharingRules)
             if (expected == NO_ERROR) {
                 EXPECT_EQ(DosClose(h), 0u);
             }
-            EXPECT_EQ(openInChild(second.value), expected) << "another process";
+            EXPECT_EQ(OpenInAnotherProcess(image, second.value), expected) << "another process";
             EXPECT_EQ(DosClose(held), 0u);
         }
     }
@@ -115,25 +119,10 @@ TEST_F(Sharing, ShareModesHoldAgainstAnotherProcess)
     HFILE writer = 0;
     ASSERT_EQ(Open("C:", kWriteMode, &writer), 0u);
     const std::string image = dir.file("disk.img");
-    // The child attaches the image afresh, as a second copy of the program would.
-    auto childOpen = [&](ULONG mode) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            MachineReset();
-            HFILE h = 0;
-            APIRET rc = MachineAttachDisk(image.c_str(), 0);
-            if (rc == 0)
-                rc = Open("C:", mode, &h);
-            ::_exit(int(rc));
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? APIRET(WEXITSTATUS(status)) : APIRET(~0u);
-    };
-    EXPECT_EQ(childOpen(kReadMode), ERROR_SHARING_VIOLATION);
-    EXPECT_EQ(childOpen(kQueryMode), 0u);
+    EXPECT_EQ(OpenInAnotherProcess(image, kReadMode), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(OpenInAnotherProcess(image, kQueryMode), 0u);
     DosClose(writer);
-    EXPECT_EQ(childOpen(kReadMode), 0u);
+    EXPECT_EQ(OpenInAnotherProcess(image, kReadMode), 0u);
 }
 
 TEST_F(Sharing, ReadOnlyAttachmentRefusesWriting)
