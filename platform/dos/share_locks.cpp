@@ -14,7 +14,10 @@ namespace {
 // holds the last three and probes the first three. One fcntl each, whatever the mode.
 constexpr uint64_t kSentinelBase = uint64_t(1) << 62;
 constexpr unsigned kRoleCount = 4;
-enum Role : unsigned { kReading = 1u << 0, kDenyingWrite = 1u << 1, kWriting = 1u << 2, kDenyingRead = 1u << 3 };
+constexpr unsigned kReading = 1u << 0;
+constexpr unsigned kDenyingWrite = 1u << 1;
+constexpr unsigned kWriting = 1u << 2;
+constexpr unsigned kDenyingRead = 1u << 3;
 
 struct flock Range(short type, uint64_t offset, uint64_t length)
 {

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "api_guard.h"
+#include "deferred_icon_style.h"
 #include "event_filters.h"
 #include "message_queue.h"
 #include "window_destruction.h"
@@ -39,6 +40,7 @@ HAB WinInitialize(ULONG)
         if (!QApplication::instance()) {
             ownApplication = new QApplication(applicationArgc, applicationArgv);
             QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
+            QApplication::setStyle(pmwin::MakeDeferredIconStyle());
         }
         QObject *app = QApplication::instance();
         acceleratorFilter = pmwin::MakeAcceleratorFilter(app);

@@ -29,6 +29,7 @@ QFont FixedPitchFont(int points)
     }
     font.setPointSize(points);
     font.setStyleHint(QFont::Monospace);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

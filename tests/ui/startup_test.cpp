@@ -1,4 +1,8 @@
 // Program start: the first read, the hex view, and a first read that fails.
+#include <link.h>
+
+#include <string_view>
+
 #include "messages.h"
 #include "pm_testing.h"
 #include "resources.h"
@@ -7,6 +11,14 @@
 namespace {
 
 using StartupTest = TarvinTest;
+
+bool ImageFormatPluginLoaded()
+{
+    const auto isPlugin = [](dl_phdr_info *info, size_t, void *) -> int {
+        return std::string_view(info->dlpi_name).find("/imageformats/") != std::string_view::npos;
+    };
+    return dl_iterate_phdr(isPlugin, nullptr) != 0;
+}
 
 TEST_F(StartupTest, ReadsSectorZeroOfDriveCIntoTheHexView)
 {
@@ -27,6 +39,9 @@ TEST_F(StartupTest, ReadsSectorZeroOfDriveCIntoTheHexView)
     EXPECT_FALSE(pmtest::IsVisible(Child(kIdBootView)));
     EXPECT_EQ(pmtest::FocusWindow(), Child(kIdEditControl));
     EXPECT_TRUE(pmtest::ShownBoxes().empty());
+    // Nothing on the first window is read from image files: reading one makes Qt load
+    // every image format plugin it has (the menu bar's overflow arrow once did).
+    EXPECT_FALSE(ImageFormatPluginLoaded());
 }
 
 TEST_F(StartupTest, FailedFirstReadIsReportedWithoutOwnerAndLeavesTheEditControlEmpty)
