@@ -29,6 +29,9 @@ QFont FixedPitchFont(int points)
     }
     font.setPointSize(points);
     font.setStyleHint(QFont::Monospace);
+    // Text in a fixed-pitch font is one glyph per character, each as wide as the next:
+    // shaping it (OpenType, through HarfBuzz) changes nothing on screen and costs most
+    // of laying out a screenful of hex dump. Scripts that need shaping still get it.
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
