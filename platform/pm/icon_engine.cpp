@@ -1,6 +1,8 @@
 #include "icon_engine.h"
 
+#include <QBuffer>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <map>
@@ -22,6 +24,18 @@ QSize PngSize(const IconImage &image)
                                 (uint32_t{image.png[offset + 2]} << 8) | uint32_t{image.png[offset + 3]});
     };
     return QSize(at(16), at(20));
+}
+
+// Read as PNG outright: a reader left to find the format asks each of Qt's image
+// plugins first, and so loads every one of them.
+QPixmap DecodePng(const IconImage &image)
+{
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(image.png), static_cast<qsizetype>(image.size));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 class EmbeddedIconEngine : public QIconEngine {
@@ -56,10 +70,8 @@ public:
         if (!best)
             return QPixmap();
         QPixmap &decoded = decoded_[best->second];
-        if (decoded.isNull()) {
-            const IconImage &image = icon_.images[best->second];
-            decoded.loadFromData(image.png, static_cast<uint>(image.size), "PNG");
-        }
+        if (decoded.isNull())
+            decoded = DecodePng(icon_.images[best->second]);
         if (decoded.isNull() || decoded.size() == wanted || !decoded.size().boundedTo(wanted).isValid())
             return decoded;
         return decoded.width() <= wanted.width() && decoded.height() <= wanted.height()

@@ -1,6 +1,9 @@
 // Program start: the first read, the hex view, and a first read that fails.
 #include <link.h>
 
+#include <QApplication>
+#include <QIcon>
+#include <QWidget>
 #include <string_view>
 
 #include "messages.h"
@@ -39,8 +42,13 @@ TEST_F(StartupTest, ReadsSectorZeroOfDriveCIntoTheHexView)
     EXPECT_FALSE(pmtest::IsVisible(Child(kIdBootView)));
     EXPECT_EQ(pmtest::FocusWindow(), Child(kIdEditControl));
     EXPECT_TRUE(pmtest::ShownBoxes().empty());
-    // Nothing on the first window is read from image files: reading one makes Qt load
-    // every image format plugin it has (the menu bar's overflow arrow once did).
+    // Nothing on the first window loads Qt's image format plugins, not even the
+    // frame's icon drawn as a window system asks for it: a PNG read without naming
+    // its format makes Qt load every plugin it has (the menu bar's overflow arrow and
+    // the icon once did).
+    const QWidget *frame = QApplication::activeWindow();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->windowIcon().pixmap(QSize(32, 32)).isNull());
     EXPECT_FALSE(ImageFormatPluginLoaded());
 }
 
