@@ -3,7 +3,8 @@
 # commit the PNGs: the build embeds them as they are and needs no renderer.
 set -euo pipefail
 cd "$(dirname "$0")"
-png_flags=(-strip -define png:exclude-chunks=date,time)
+# The comment carries the licence line into each picture.
+png_flags=(-strip -define png:exclude-chunks=date,time -set comment 'SPDX-License-Identifier: Apache-2.0')
 for size in 24 32 48 64 128 256; do
   convert -background none -density 384 tarvin.svg -resize "${size}x${size}" "${png_flags[@]}" "tarvin-$size.png"
 done
