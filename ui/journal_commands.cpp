@@ -49,9 +49,15 @@ std::string SectorRanges(const uint64_t *sectors, size_t count)
         size_t last = i;
         while (last + 1 < count && sectors[last + 1] == sectors[last] + 1)
             ++last;
-        text += (text.empty() ? "" : ", ") + std::to_string(sectors[i]);
-        if (last > i)
-            text += "-" + std::to_string(sectors[last]);
+        // Appended piece by piece: a literal put before a temporary string makes g++ 12
+        // warn of an overlapping copy at -O3 that cannot happen.
+        if (!text.empty())
+            text += ", ";
+        text += std::to_string(sectors[i]);
+        if (last > i) {
+            text += '-';
+            text += std::to_string(sectors[last]);
+        }
         i = last + 1;
     }
     return text;
