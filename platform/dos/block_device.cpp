@@ -2,11 +2,15 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <linux/fs.h>
 #include <linux/hdreg.h>
+#include <linux/loop.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace dos {
 
@@ -58,6 +62,60 @@ std::string FindPartitionDevice(dev_t disk, uint64_t startSector)
         if (p.start == startSector)
             return p.node;
     return "";
+}
+
+namespace {
+
+// The loop device's own word on its file where we may open it; else what the name sysfs
+// shows resolves to in our mount namespace.
+bool BacksFile(const std::string &node, const std::string &backingName, dev_t fileDevice, ino_t inode)
+{
+    const int fd = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct loop_info64 info = {};
+        const bool told = ::ioctl(fd, LOOP_GET_STATUS64, &info) == 0;
+        ::close(fd);
+        if (told)
+            return info.lo_inode == inode && info.lo_device == fileDevice;
+    }
+    struct stat st;
+    return ::stat(backingName.c_str(), &st) == 0 && st.st_dev == fileDevice && st.st_ino == inode;
+}
+
+}  // namespace
+
+std::vector<LoopBacking> LoopDevicesBackedBy(dev_t fileDevice, ino_t inode)
+{
+    std::vector<LoopBacking> found;
+    DIR *listing = ::opendir("/sys/block");
+    if (!listing)
+        return found;
+    while (struct dirent *entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, 4, "loop") != 0)
+            continue;
+        const std::string dir = "/sys/block/" + name;
+        // Only a bound loop device has a backing file.
+        std::string backingName;
+        if (!std::getline(std::ifstream(dir + "/loop/backing_file"), backingName))
+            continue;
+        LoopBacking loop;
+        loop.node = "/dev/" + name;
+        unsigned devMajor = 0, devMinor = 0;
+        char colon = 0;
+        uint64_t sectors = 0;
+        std::ifstream dev(dir + "/dev");
+        if (!(dev >> devMajor >> colon >> devMinor) || !(std::ifstream(dir + "/loop/offset") >> loop.offset)
+            || !(std::ifstream(dir + "/size") >> sectors))
+            continue;
+        if (!BacksFile(loop.node, backingName, fileDevice, inode))
+            continue;
+        loop.device = makedev(devMajor, devMinor);
+        loop.bytes = sectors * 512;
+        found.push_back(loop);
+    }
+    ::closedir(listing);
+    return found;
 }
 
 uint32_t LogicalSectorSize(int fd)

@@ -34,6 +34,20 @@ std::vector<KernelPartition> ListKernelPartitions(dev_t disk);
 // there is none.
 std::string FindPartitionDevice(dev_t disk, uint64_t startSector);
 
+// A loop device that shows part of a file: the claims of its partitions (or of itself)
+// guard that part of the file as they guard the device.
+struct LoopBacking {
+    dev_t device = 0;
+    std::string node;     // "/dev/loopN"
+    uint64_t offset = 0;  // the file's byte where the device's first byte lies
+    uint64_t bytes = 0;   // how much of the file the device shows
+};
+
+// The loop devices backed by the file with this device and inode number, from sysfs;
+// a loop device is told by the identity of its file, never by the name sysfs shows
+// alone, which may be stale or from another mount namespace.
+std::vector<LoopBacking> LoopDevicesBackedBy(dev_t fileDevice, ino_t inode);
+
 // The device's logical sector size (BLKSSZGET), which direct I/O must align to; 512 when
 // the driver does not say.
 uint32_t LogicalSectorSize(int fd);

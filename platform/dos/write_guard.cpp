@@ -1,7 +1,9 @@
 #include "write_guard.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "block_device.h"
@@ -14,9 +16,15 @@ namespace dos {
 
 namespace {
 
+// The end of a range, held at the largest value where a hostile table would wrap it.
+uint64_t SaturatedEnd(uint64_t start, uint64_t size)
+{
+    return size > UINT64_MAX - start ? UINT64_MAX : start + size;
+}
+
 bool Overlaps(uint64_t offset, uint64_t length, uint64_t start, uint64_t size)
 {
-    return offset < start + size && start < offset + length;
+    return offset < SaturatedEnd(start, size) && start < SaturatedEnd(offset, length);
 }
 
 struct DriveExtent {
@@ -105,19 +113,44 @@ APIRET WriteGuard::TakeWriteIntents(const MachineState &machine, const Medium &m
 APIRET WriteGuard::ClaimPartitions(const Medium &medium, const Handle *owner)
 {
     if (medium.kernelDevice() == 0)
-        return NO_ERROR;
+        return ClaimLoopDevices(owner);
     // Holding the whole device means no partition of it was held when we took it, and
     // none can be since.
     const std::string whole = medium.claimNode();
     if (OwnerHolds(owner, whole))
         return NO_ERROR;
-    const std::vector<KernelPartition> partitions = ListKernelPartitions(medium.kernelDevice());
+    return ClaimCovering(medium.kernelDevice(), whole, offset_, length_, owner);
+}
+
+// An image file behind a loop device is that device's sectors too: a file system
+// mounted from the device must not change under it through the file.
+APIRET WriteGuard::ClaimLoopDevices(const Handle *owner)
+{
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+        return NO_ERROR;
+    const uint64_t writeEnd = offset_ + length_;
+    for (const LoopBacking &loop : LoopDevicesBackedBy(st.st_dev, st.st_ino)) {
+        if (!Overlaps(offset_, length_, loop.offset, loop.bytes))
+            continue;
+        const uint64_t from = std::max(offset_, loop.offset) - loop.offset;
+        const uint64_t to = std::min(writeEnd, SaturatedEnd(loop.offset, loop.bytes)) - loop.offset;
+        if (APIRET rc = ClaimCovering(loop.device, loop.node, from, to - from, owner))
+            return rc;
+    }
+    return NO_ERROR;
+}
+
+APIRET WriteGuard::ClaimCovering(dev_t device, const std::string &whole, uint64_t offset, uint64_t length,
+                                 const Handle *owner)
+{
+    const std::vector<KernelPartition> partitions = ListKernelPartitions(device);
     if (partitions.empty())
         return Claim(whole);
     // Sectors outside every partition (the tables, gaps) belong to the disk alone, as
     // for any partitioning tool.
     for (const KernelPartition &p : partitions) {
-        if (!Overlaps(offset_, length_, p.start * kSectorSize, p.sectors * kSectorSize) || OwnerHolds(owner, p.node))
+        if (!Overlaps(offset, length, p.start * kSectorSize, p.sectors * kSectorSize) || OwnerHolds(owner, p.node))
             continue;
         if (APIRET rc = Claim(p.node))
             return rc;

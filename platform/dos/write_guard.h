@@ -4,6 +4,8 @@
 #define TARVIN_WRITE_GUARD_H
 
 #include <cstdint>
+#include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "machine_state.h"
@@ -25,7 +27,8 @@ public:
     //   a drive denies writing;
     // - on block devices, the kernel's exclusive claim of every partition the range
     //   touches (of the device itself when it has none) that the owner does not hold;
-    //   32 when it is mounted or held.
+    //   32 when it is mounted or held. An image file that backs loop devices is guarded
+    //   the same way through each of them, for the part of the file it shows.
     // What was taken is released when the guard goes.
     APIRET Take(const MachineState &machine, const Medium &medium, int fd, const Handle *owner, uint64_t offset,
                 uint64_t length);
@@ -34,6 +37,11 @@ private:
     APIRET LockRange(const Handle *owner);
     APIRET TakeWriteIntents(const MachineState &machine, const Medium &medium, const Handle *owner);
     APIRET ClaimPartitions(const Medium &medium, const Handle *owner);
+    APIRET ClaimLoopDevices(const Handle *owner);
+    // The partitions of `device` that the device's byte range touches, or the whole
+    // device (`whole`) when it has none.
+    APIRET ClaimCovering(dev_t device, const std::string &whole, uint64_t offset, uint64_t length,
+                         const Handle *owner);
     APIRET Claim(const std::string &node);
 
     int fd_ = -1;

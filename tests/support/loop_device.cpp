@@ -43,13 +43,26 @@ bool IsBlockDevice(const std::string &path)
 
 std::unique_ptr<LoopDevice> LoopDevice::Attach(const std::string &image, std::string *whyNot, unsigned sectorSize)
 {
+    const std::string size = sectorSize ? "--sector-size " + std::to_string(sectorSize) + " " : "";
+    return Losetup("--partscan " + size + Quoted(image), whyNot);
+}
+
+std::unique_ptr<LoopDevice> LoopDevice::AttachPart(const std::string &image, uint64_t offset, uint64_t bytes,
+                                                   std::string *whyNot)
+{
+    return Losetup("--offset " + std::to_string(offset) + " --sizelimit " + std::to_string(bytes) + " " +
+                       Quoted(image),
+                   whyNot);
+}
+
+std::unique_ptr<LoopDevice> LoopDevice::Losetup(const std::string &options, std::string *whyNot)
+{
     if (geteuid() != 0) {
         *whyNot = "loop devices need root";
         return nullptr;
     }
     std::string output;
-    const std::string size = sectorSize ? "--sector-size " + std::to_string(sectorSize) + " " : "";
-    if (RunCommand("losetup --find --show --partscan " + size + Quoted(image), &output) != 0) {
+    if (RunCommand("losetup --find --show " + options, &output) != 0) {
         *whyNot = "losetup could not attach a loop device";
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #ifndef TARVIN_TEST_LOOP_DEVICE_H
 #define TARVIN_TEST_LOOP_DEVICE_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@ public:
     // it (not root, no losetup, no loop devices, no such sector size).
     static std::unique_ptr<LoopDevice> Attach(const std::string &image, std::string *whyNot,
                                               unsigned sectorSize = 0);
+    // Only `bytes` of the image from byte `offset`, as a device without partitions.
+    static std::unique_ptr<LoopDevice> AttachPart(const std::string &image, uint64_t offset, uint64_t bytes,
+                                                  std::string *whyNot);
     ~LoopDevice();
     LoopDevice(const LoopDevice &) = delete;
     LoopDevice &operator=(const LoopDevice &) = delete;
@@ -25,6 +29,7 @@ public:
 
 private:
     explicit LoopDevice(std::string path) : path_(std::move(path)) {}
+    static std::unique_ptr<LoopDevice> Losetup(const std::string &options, std::string *whyNot);
     std::string path_;
 };
 
