@@ -23,7 +23,8 @@ uint32_t LOG2_ReadBytes (char drive, uint32_t offset, uint32_t count, void *buff
 uint32_t LOG2_WriteBytes(char drive, uint32_t offset, uint32_t count, const void *buffer);
 
 /* Access methods 1 (drive, category 8) and 3 (disk, category 9): track by track.
- * lockRequirement 1: transfer only under the device lock. */
+ * lockRequirement 1: transfer only under the device lock. A count of 0 returns 0 at
+ * once, without opening the drive or disk, even one that does not exist. */
 uint32_t LOG1_ReadSectors (char drive, uint32_t rba, uint32_t count, void *buffer, uint32_t lockRequirement);
 uint32_t LOG1_WriteSectors(char drive, uint32_t rba, uint32_t count, const void *buffer, uint32_t lockRequirement);
 uint32_t ABS_ReadSectors  (char disk,  uint32_t rba, uint32_t count, void *buffer, uint32_t lockRequirement);

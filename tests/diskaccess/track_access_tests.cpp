@@ -7,7 +7,9 @@
 
 #include "kelmor_access_methods.h"
 #include "backend_fixture.h"
+#include "doscalls.h"
 #include "kelmor.h"
+#include "machine.h"
 #include "machine_testing.h"
 #include "track_calls.h"
 
@@ -18,6 +20,7 @@ using TrackAccessTest = BackendTest;
 
 constexpr ULONG kLock = 0x00, kUnlock = 0x01, kGetParams = 0x63, kReadTrack = 0x64, kWriteTrack = 0x44;
 constexpr unsigned char kUntouched = 0xA5;
+constexpr ULONG kOpenForWriting = 0x8011;
 
 struct ExpectedTrack {
     uint32_t cylinder, head, firstSector, sectorCount;
@@ -73,29 +76,48 @@ TEST_P(TrackAccessTest, RunIsCutIntoTracks)
     }
 }
 
-// An empty run still names its device, as with method 2: a drive or disk that does not
-// exist is reported, one that does moves nothing.
+// An empty track run returns 0 before any device is opened, whatever the device: one
+// that is missing, held by a writer or read-only. A byte count of 0 (method 2) opens its
+// drive all the same and answers what the open answers.
 TEST_P(TrackAccessTest, CountZeroTouchesNothing)
 {
-    const uint32_t handlesBefore = MachineTestOpenHandleCount();
-    Bytes buffer(kSectorSize, kUntouched);
-    MachineTestStartRecording();
-    const struct { char drive, disk; uint32_t code; } cases[] = {
-        {kDriveC, kDisk1, 0},
-        {kMissingDrive, kMissingDisk, 15},
+    struct Case {
+        const char *situation;
+        char drive, disk;
+        bool heldByWriter, readOnly;
+        uint32_t byteReadCode, byteWriteCode;
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.drive);
-        EXPECT_EQ(LOG1_ReadSectors(c.drive, 0, 0, buffer.data(), 1), c.code);
-        EXPECT_EQ(LOG1_WriteSectors(c.drive, 0, 0, buffer.data(), 1), c.code);
-        EXPECT_EQ(ABS_ReadSectors(c.disk, 0, 0, buffer.data(), 1), c.code);
-        EXPECT_EQ(ABS_WriteSectors(c.disk, 0, 0, buffer.data(), 1), c.code);
-        EXPECT_EQ(LOG2_ReadBytes(c.drive, 0, 0, buffer.data()), c.code);
-        EXPECT_EQ(LOG2_WriteBytes(c.drive, 0, 0, buffer.data()), c.code);
+    const Case cases[] = {
+        {"attached", kDriveC, kDisk1, false, false, 0, 0},
+        {"missing", kMissingDrive, kMissingDisk, false, false, 15, 15},
+        {"held by a writer", kDriveC, kDisk1, true, false, 32, 32},
+        {"read-only", kDriveC, kDisk1, false, true, 0, 19},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.situation);
+        if (c.readOnly) {
+            ASSERT_TRUE(Reattach(MACHINE_READ_ONLY));
+        }
+        HFILE writer = 0;
+        ULONG action = 0;
+        if (c.heldByWriter) {
+            ASSERT_EQ(DosOpen("C:", &writer, &action, 0, 0, 1, kOpenForWriting, nullptr), 0u);
+        }
+        const uint32_t handlesBefore = MachineTestOpenHandleCount();
+        Bytes buffer(kSectorSize, kUntouched);
+        MachineTestStartRecording();
+        EXPECT_EQ(LOG1_ReadSectors(c.drive, 0, 0, buffer.data(), 1), 0u);
+        EXPECT_EQ(LOG1_WriteSectors(c.drive, 0, 0, buffer.data(), 1), 0u);
+        EXPECT_EQ(ABS_ReadSectors(c.disk, 0, 0, buffer.data(), 1), 0u);
+        EXPECT_EQ(ABS_WriteSectors(c.disk, 0, 0, buffer.data(), 1), 0u);
+        EXPECT_TRUE(MachineTestRecordedCalls().empty());
+        EXPECT_EQ(LOG2_ReadBytes(c.drive, 0, 0, buffer.data()), c.byteReadCode);
+        EXPECT_EQ(LOG2_WriteBytes(c.drive, 0, 0, buffer.data()), c.byteWriteCode);
+        EXPECT_EQ(MachineTestOpenHandleCount(), handlesBefore);
+        EXPECT_EQ(buffer, Bytes(kSectorSize, kUntouched));
+        if (c.heldByWriter)
+            DosClose(writer);
     }
-    EXPECT_TRUE(MachineTestRecordedCalls().empty());
-    EXPECT_EQ(MachineTestOpenHandleCount(), handlesBefore);
-    EXPECT_EQ(buffer, Bytes(kSectorSize, kUntouched));
 }
 
 TEST_P(TrackAccessTest, MissingDeviceReturnsTheOpenCode)
