@@ -87,7 +87,8 @@ std::string AttachFailureReason(const std::string &path, unsigned code)
 
 int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE *err, uint32_t sectorSize)
 {
-    const uint32_t flags = (readOnly ? MACHINE_READ_ONLY : 0) | (sectorSize == 4096 ? MACHINE_SECTOR_SIZE_4096 : 0);
+    const uint32_t flags = (readOnly ? MACHINE_READ_ONLY : 0) | (sectorSize == 4096 ? MACHINE_SECTOR_SIZE_4096 : 0) |
+                           (sectorSize == 512 ? MACHINE_SECTOR_SIZE_512 : 0);
     if (paths.empty()) {
         const uint32_t code = MachineAttachDemoDisks(flags & MACHINE_READ_ONLY);
         if (code != 0) {

@@ -13,18 +13,18 @@ namespace {
 constexpr uint32_t kClampedCylinder = 1023;
 
 struct ChsPoint {
-    uint32_t lba;
+    uint64_t lba;  // an entry's last sector may lie past 2^32
     uint32_t cylinder, head, sector;
 };
 
-ChsPoint Decode(const unsigned char *chs, uint32_t lba)
+ChsPoint Decode(const unsigned char *chs, uint64_t lba)
 {
     return {lba, uint32_t(chs[2]) | (uint32_t(chs[1] & 0xC0) << 2), chs[0], uint32_t(chs[1] & 0x3F)};
 }
 
 bool Agrees(const ChsPoint &p, uint32_t heads, uint32_t spt)
 {
-    const uint64_t cylinder = uint64_t(p.lba) / (heads * spt);
+    const uint64_t cylinder = p.lba / (heads * spt);
     if (cylinder >= kClampedCylinder && p.cylinder == kClampedCylinder)
         return true;
     return cylinder == p.cylinder && (p.lba / spt) % heads == p.head && p.lba % spt + 1 == p.sector;
@@ -41,7 +41,8 @@ bool GeometryFromPartitionTable(const unsigned char *mbr, TrackGeometry *geometr
         const uint32_t start = ReadLe32(e + kEntryStartSector), size = ReadLe32(e + kEntrySectorCount);
         if (e[kEntryType] == 0 || size == 0)
             continue;
-        for (ChsPoint p : {Decode(e + kEntryFirstChs, start), Decode(e + kEntryLastChs, start + size - 1)}) {
+        const uint64_t last = uint64_t(start) + size - 1;
+        for (ChsPoint p : {Decode(e + kEntryFirstChs, start), Decode(e + kEntryLastChs, last)}) {
             if (p.sector == 0)
                 return false;  // no CHS values written
             maxHead = std::max(maxHead, p.head);

@@ -74,9 +74,10 @@ uint32_t MachineAttachDisk(const char *path, uint32_t flags)
         std::shared_ptr<Medium> medium;
         MediumRequest request;
         request.access = (flags & MACHINE_READ_ONLY) ? MediumAccess::ReadOnly : MediumAccess::WriteIfAllowed;
-        request.sectorSize = (flags & MACHINE_SECTOR_SIZE_4096) ? 4096 : 0;
+        request.sectorSize = (flags & MACHINE_SECTOR_SIZE_4096) ? 4096 : (flags & MACHINE_SECTOR_SIZE_512) ? 512 : 0;
         if (APIRET rc = OpenMedium(path, request, &medium))
             return rc;
+        medium->sectorSizeDeclared = request.sectorSize != 0;
         MachineState &machine = Machine();
         std::lock_guard<std::mutex> guard(machine.mutex);
         return AttachMedium(machine, medium);

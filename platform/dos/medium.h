@@ -24,6 +24,7 @@ public:
     const std::string source;  // the attached path, or a demo disk's description
     uint64_t sectors = 0;      // in 512-byte sectors, whatever the medium's own unit
     bool readOnly = false;
+    bool sectorSizeDeclared = false;  // the user said the unit: where a GPT header stands does not
     std::string journalIdentity;  // filled in by the journal on first use; "" until then
 
     // What kind of medium this is, as `--list` names it.

@@ -43,18 +43,28 @@ bool HasProtectiveEntry(const unsigned char *mbr)
 }
 
 // Block devices say their sector size, and a declared image has it. An image declared
-// as nothing (or 512) whose protective MBR stands before a GPT header at byte 4096, and
-// none at 512, was written for 4096-byte sectors.
+// as nothing whose protective MBR stands before a GPT header at byte 4096, and none at
+// 512, was written for 4096-byte sectors.
 uint32_t TableUnit(Medium &medium, const unsigned char *mbr)
 {
     const uint32_t unit = medium.logicalSectorSize();
-    if (unit == kSectorSize && medium.kernelDevice() == 0 && HasProtectiveEntry(mbr)
+    if (unit == kSectorSize && !medium.sectorSizeDeclared && medium.kernelDevice() == 0 && HasProtectiveEntry(mbr)
         && !HasGptSignature(medium, kSectorSize) && HasGptSignature(medium, kLargeSectorSize))
         return kLargeSectorSize;
     return unit;
 }
 
 uint32_t Clamp32(uint64_t value) { return uint32_t(std::min<uint64_t>(value, 0xFFFFFFFFu)); }
+
+// Sums and products of a hostile table's numbers, held at the largest value instead of
+// wrapping round to a small one.
+uint64_t SaturatedAdd(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
+uint64_t SaturatedMul(uint64_t a, uint64_t b) { return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b; }
+
+bool Overlap(const ProbedPartition &a, const ProbedPartition &b)
+{
+    return a.start < SaturatedAdd(b.start, b.sectors) && b.start < SaturatedAdd(a.start, a.sectors);
+}
 
 // Reads the first sector of a volume and keeps its BPB when it is a plausible one.
 void ReadBootSector(Device &device)
@@ -128,6 +138,22 @@ AttachNote TableNote(const std::shared_ptr<Medium> &medium, int partition, uint6
     return note;
 }
 
+// The user's word on an image's sector size wins over where its GPT header stands; the
+// note says what was not read.
+void NoteDeclaredUnit(const std::shared_ptr<Medium> &medium, const unsigned char *mbr, uint32_t unit,
+                      std::vector<AttachNote> *notes)
+{
+    if (!medium->sectorSizeDeclared || medium->kernelDevice() != 0 || !HasProtectiveEntry(mbr))
+        return;
+    const uint32_t other = unit == kSectorSize ? kLargeSectorSize : kSectorSize;
+    if (HasGptSignature(*medium, unit) || !HasGptSignature(*medium, other))
+        return;
+    notes->push_back(TableNote(medium, 0, 0, 0,
+                               "its GPT header stands at byte " + std::to_string(other) + ", as on a disk of " +
+                                   std::to_string(other) + "-byte sectors, but " + std::to_string(unit) +
+                                   "-byte sectors were declared: the GPT was not read"));
+}
+
 // A hybrid MBR lists some GPT partitions a second time, for systems that read MBRs only;
 // the GPT is what the disk is, so those entries are left out.
 void NoteHybridMbr(const std::shared_ptr<Medium> &medium, const unsigned char *mbr, std::vector<AttachNote> *notes)
@@ -146,48 +172,91 @@ void NoteHybridMbr(const std::shared_ptr<Medium> &medium, const unsigned char *m
                                        ") were ignored; the GPT was used"));
 }
 
-// What libblkid trusted of a GPT without saying: the backup table when the primary is
-// damaged, and only the entries inside the usable area. Entries that overlap an earlier
-// one are left out here.
-void CheckGpt(const std::shared_ptr<Medium> &medium, uint32_t unit, std::vector<ProbedPartition> *partitions,
-              std::vector<AttachNote> *notes)
+// An entry that no table should hold: one over the table's own first sector, or over an
+// earlier entry (a write to one drive would land in the other). Extended containers hold
+// their logical drives and are no drives themselves.
+void DropOverlapping(const std::shared_ptr<Medium> &medium, const std::string &what,
+                     std::vector<ProbedPartition> *partitions, std::vector<AttachNote> *notes)
 {
-    const uint64_t perUnit = unit / kSectorSize;
-    GptTable table;
-    if (ReadGptTable(*medium, unit, &table)) {
-        if (!table.primaryValid)
-            notes->push_back(TableNote(medium, 0, 0, 0,
-                                       "primary GPT damaged (bad header or entry CRC): the backup GPT at sector " +
-                                           std::to_string(table.backupLba * perUnit) + " was used"));
-        for (const GptEntry &e : table.entries) {
-            const bool probed = std::any_of(partitions->begin(), partitions->end(),
-                                            [&](const ProbedPartition &p) { return p.number == e.number; });
-            if (probed)
-                continue;
-            char text[200];
-            std::snprintf(text, sizeof text,
-                          "GPT partition %d ignored: its sectors %" PRIu64 " to %" PRIu64
-                          " lie outside the table's usable area (%" PRIu64 " to %" PRIu64 ")",
-                          e.number, e.firstLba * perUnit, (e.lastLba + 1) * perUnit - 1, table.firstUsable * perUnit,
-                          (table.lastUsable + 1) * perUnit - 1);
-            const uint64_t sectors = e.lastLba >= e.firstLba ? (e.lastLba - e.firstLba + 1) * perUnit : 0;
-            notes->push_back(TableNote(medium, e.number, e.firstLba * perUnit, sectors, text));
-        }
-    }
     std::vector<ProbedPartition> kept;
     for (const ProbedPartition &p : *partitions) {
-        auto overlapped = std::find_if(kept.begin(), kept.end(), [&](const ProbedPartition &k) {
-            return p.start < k.start + k.sectors && k.start < p.start + p.sectors;
-        });
+        if (p.extended) {
+            kept.push_back(p);
+            continue;
+        }
+        const std::string ignored = what + std::to_string(p.number) + " ignored: ";
+        if (p.start == 0) {
+            notes->push_back(TableNote(medium, p.number, p.start, p.sectors,
+                                       ignored + "it starts at sector 0, where the partition table lies"));
+            continue;
+        }
+        auto overlapped = std::find_if(kept.begin(), kept.end(),
+                                       [&](const ProbedPartition &k) { return !k.extended && Overlap(p, k); });
         if (overlapped == kept.end()) {
             kept.push_back(p);
             continue;
         }
         notes->push_back(TableNote(medium, p.number, p.start, p.sectors,
-                                   "GPT partition " + std::to_string(p.number) + " ignored: it overlaps partition " +
-                                       std::to_string(overlapped->number)));
+                                   ignored + "it overlaps partition " + std::to_string(overlapped->number)));
     }
     *partitions = std::move(kept);
+}
+
+// What libblkid trusted of a GPT without saying: the backup table when the primary is
+// damaged, and only the entries inside the usable area. Its sizes wrap round for an
+// entry that ends before it starts, so every extent is taken from the checked table.
+void CheckGpt(const std::shared_ptr<Medium> &medium, uint32_t unit, std::vector<ProbedPartition> *partitions,
+              std::vector<AttachNote> *notes)
+{
+    const uint64_t perUnit = unit / kSectorSize;
+    GptTable table;
+    if (!ReadGptTable(*medium, unit, &table)) {
+        if (!partitions->empty())
+            notes->push_back(TableNote(medium, 0, 0, 0,
+                                       "GPT ignored: libblkid reads one, but neither of its headers checks out"));
+        partitions->clear();
+        return;
+    }
+    if (!table.primaryValid)
+        notes->push_back(TableNote(medium, 0, 0, 0,
+                                   "primary GPT damaged (bad header or entry CRC): the backup GPT at sector " +
+                                       std::to_string(table.backupLba * perUnit) + " was used"));
+    else if (!table.backupValid)
+        notes->push_back(TableNote(medium, 0, 0, 0,
+                                   "backup GPT missing or damaged (no header with good CRCs at sector " +
+                                       std::to_string(table.backupLba * perUnit) +
+                                       "): the primary GPT was used, and a tool that repairs from the backup "
+                                       "cannot"));
+    std::vector<ProbedPartition> checked;
+    for (const GptEntry &e : table.entries) {
+        const uint64_t first = SaturatedMul(e.firstLba, perUnit);
+        if (e.lastLba < e.firstLba) {
+            notes->push_back(TableNote(medium, e.number, first, 0,
+                                       "GPT partition " + std::to_string(e.number) + " ignored: its last LBA " +
+                                           std::to_string(e.lastLba) + " lies before its first, " +
+                                           std::to_string(e.firstLba)));
+            continue;
+        }
+        const uint64_t sectors = SaturatedMul(e.lastLba - e.firstLba + 1, perUnit);
+        auto probed = std::find_if(partitions->begin(), partitions->end(),
+                                   [&](const ProbedPartition &p) { return p.number == e.number; });
+        if (probed == partitions->end()) {
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "GPT partition %d ignored: its sectors %" PRIu64 " to %" PRIu64
+                          " lie outside the table's usable area (%" PRIu64 " to %" PRIu64 ")",
+                          e.number, first, SaturatedAdd(first, sectors) - 1, SaturatedMul(table.firstUsable, perUnit),
+                          SaturatedMul(SaturatedAdd(table.lastUsable, 1), perUnit) - 1);
+            notes->push_back(TableNote(medium, e.number, first, sectors, text));
+            continue;
+        }
+        ProbedPartition p = *probed;
+        p.start = first;
+        p.sectors = sectors;
+        checked.push_back(p);
+    }
+    *partitions = std::move(checked);
+    DropOverlapping(medium, "GPT partition ", partitions, notes);
 }
 
 // A GPT partition becomes a drive by its file system, with the type byte an MBR entry of
@@ -215,10 +284,13 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
     const TrackGeometry g = DiskGeometry(*medium, mbr, table);
     std::vector<ProbedPartition> partitions = table.partitions;
     const bool gpt = table.kind == TableKind::Gpt;
+    NoteDeclaredUnit(medium, mbr, table.unit, notes);
     if (gpt) {
         NoteHybridMbr(medium, mbr, notes);
         CheckGpt(medium, table.unit, &partitions, notes);
         TypeGptPartitions(*medium, table.unit, g, &partitions);
+    } else {
+        DropOverlapping(medium, "partition ", &partitions, notes);
     }
     Device disk;
     disk.isDisk = true;

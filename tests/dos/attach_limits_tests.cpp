@@ -133,6 +133,58 @@ TEST_F(AttachLimits, EntriesPastTheEndOfTheMediumAreClampedOrIgnored)
     EXPECT_EQ(MachineQueryNote(0, &note), ERROR_INVALID_PARAMETER);
 }
 
+// An MBR entry over the table's own sector, or over an earlier entry (primary or logical),
+// would let a write to one drive land in the MBR or in another drive: it makes no drive.
+// Ends are summed in 64 bits, so an entry whose end wraps 32 bits still overlaps.
+TEST_F(AttachLimits, EntriesAtSectorZeroOrOverlappingMakeNoDrive)
+{
+    constexpr uint32_t kExtended = 2048;
+    const struct Case {
+        const char *name;
+        std::vector<Entry> mbr;
+        std::vector<Entry> ebr;
+        const char *summary;
+        std::vector<std::pair<uint32_t, std::string>> notes;  // kind and text after the path
+    } cases[] = {
+        {"primary at sector 0",
+         {{0x06, 0, 1000}, {0x06, 4096, 1000}},
+         {},
+         "C:4096+1000 1:0+65536",
+         {{MACHINE_NOTE_TABLE, "partition 1 ignored: it starts at sector 0, where the partition table lies"}}},
+        {"primaries overlap",
+         {{0x06, 63, 2000}, {0x0E, 1000, 2000}},
+         {},
+         "C:63+2000 1:0+65536",
+         {{MACHINE_NOTE_TABLE, "partition 2 ignored: it overlaps partition 1"}}},
+        {"logical overlaps a primary",
+         {{0x06, 63, 4000}, {0x05, kExtended, 8192}},
+         {{0x06, 63, 100}},
+         "C:63+4000 1:0+65536",
+         {{MACHINE_NOTE_TABLE, "partition 5 ignored: it overlaps partition 1"}}},
+        {"end wraps 32 bits over a later entry",
+         {{0x06, 63, 0xFFFFFFF0}, {0x06, 4096, 100}},
+         {},
+         "C:63+65473 1:0+65536",
+         {{MACHINE_NOTE_TABLE, "partition 2 ignored: it overlaps partition 1"},
+          {MACHINE_NOTE_CLAMPED, "partition 1 clamped to 65473 sectors"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineReset();
+        const std::string path = dir.file("table.img");
+        ::unlink(path.c_str());
+        MakeTableImage(path, c.mbr, c.ebr.empty() ? 0 : kExtended, c.ebr);
+        ASSERT_EQ(MachineAttachDisk(path.c_str(), 0), 0u);
+        EXPECT_EQ(DeviceSummary(), c.summary);
+        const std::vector<MachineNote> notes = ListNotes();
+        ASSERT_EQ(notes.size(), c.notes.size());
+        for (size_t i = 0; i < notes.size(); ++i) {
+            EXPECT_EQ(notes[i].kind, c.notes[i].first);
+            EXPECT_EQ(std::string(notes[i].text).find(path + ": " + c.notes[i].second), 0u) << notes[i].text;
+        }
+    }
+}
+
 TEST_F(AttachLimits, WellFormedDisksGiveNoNotes)
 {
     testimg::MakeStandardDisk(dir.file("disk.img"));

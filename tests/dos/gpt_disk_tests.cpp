@@ -224,6 +224,59 @@ TEST_F(GptDisk, EntriesThatOverlapOrLieOutsideTheTableAreNoted)
     EXPECT_EQ(std::string(notes[1].text), image + ": GPT partition 2 ignored: it overlaps partition 1");
 }
 
+// An entry whose last LBA lies before its first passes libblkid's usable-area check with
+// a size that wraps round; it makes no drive (which would run over the backup GPT to the
+// end of the disk), and the note says why.
+TEST_F(GptDisk, EntryEndingBeforeItStartsIsIgnored)
+{
+    const std::string image = dir.file("reversed.img");
+    ASSERT_EQ(testimg::MakeGptImage(image, 32 * kMiB * 512,
+                                    {{kMiB, 8 * kMiB, FileSystemKind::Fat16}, {9 * kMiB, 8 * kMiB, FileSystemKind::Fat16}}),
+              "");
+    ASSERT_EQ(testimg::RewriteGptEntry(image, 2, 9 * kMiB, 9 * kMiB - 2), "");
+    ASSERT_EQ(MachineAttachDisk(image.c_str(), 0), 0u);
+    EXPECT_EQ(DeviceSummary(), "C:2048+16384 1:0+65536");
+    const auto notes = Notes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].kind, MACHINE_NOTE_TABLE);
+    EXPECT_EQ(notes[0].partition, 2u);
+    EXPECT_EQ(std::string(notes[0].text),
+              image + ": GPT partition 2 ignored: its last LBA 18430 lies before its first, 18432");
+}
+
+// The primary table is used when the backup is gone or damaged; the note says so, since
+// a tool that repairs a GPT from its backup no longer can.
+TEST_F(GptDisk, MissingOrDamagedBackupIsNoted)
+{
+    const uint64_t lastSector = 32 * kMiB - 1;
+    const struct {
+        const char *name;
+        uint64_t offset;  // of the byte changed
+        unsigned char value;
+    } cases[] = {
+        {"header gone", lastSector * 512, 0},
+        {"header CRC", lastSector * 512 + 16, 0x5A},
+        {"entry array", (lastSector - 32) * 512 + 56, 0x5A},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineReset();
+        const std::string image = dir.file("backup.img");
+        ::unlink(image.c_str());
+        ASSERT_EQ(testimg::MakeGptImage(image, 32 * kMiB * 512, {{kMiB, 8 * kMiB, FileSystemKind::Fat16}}), "");
+        testimg::WriteFileBytes(image, c.offset, {c.value});
+        ASSERT_EQ(MachineAttachDisk(image.c_str(), 0), 0u);
+        EXPECT_EQ(DeviceSummary(), "C:2048+16384 1:0+65536");
+        const auto notes = Notes();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].kind, MACHINE_NOTE_TABLE);
+        EXPECT_EQ(std::string(notes[0].text).find(image + ": backup GPT missing or damaged (no header with good CRCs "
+                                                          "at sector 65535): the primary GPT was used"),
+                  0u)
+            << notes[0].text;
+    }
+}
+
 // A 4Kn image counts its table in 4096-byte sectors: declared by the flag, or found by
 // its GPT header at byte 4096. Either way the machine addresses it in 512-byte sectors
 // and takes its geometry for them.

@@ -13,6 +13,9 @@ extern "C" {
 /* An image of a disk with 4096-byte logical sectors: its partition tables count in them.
  * Block devices and NBD exports say their own sector size. */
 #define MACHINE_SECTOR_SIZE_4096 2u
+/* An image of a disk with 512-byte sectors, said by the user: a GPT header found only at
+ * byte 4096 then leaves the disk without its GPT, and a note says so. */
+#define MACHINE_SECTOR_SIZE_512 4u
 
 /* Disk n is named by the character '0' + n, so the disks end where the drive letters
  * begin: "1:" to "@:". */
