@@ -22,12 +22,15 @@ int DecorationHeight(const QWidget &window)
 }
 
 // Qt moves a top-level window by its frame; the decorations are known only once
-// the window manager has put them on, so a window is placed again when they change.
+// the window manager has put them on, so a window placed before is placed again when
+// they come. Later changes of the decorations are the window manager's (a maximised
+// window loses its borders): the window then has the place the manager gave it.
 void PlaceTopLevel(WindowRecord &record)
 {
     QWidget *widget = record.widget;
     widget->resize(record.cx, record.cy);
     record.decorationHeight = DecorationHeight(*widget);
+    record.awaitingDecorations = record.decorationHeight == 0;
     widget->move(FrameTopLeft(AvailableDesktop(), record.x, record.y, record.cy + record.decorationHeight));
 }
 
@@ -124,7 +127,7 @@ void TakeGeometryFromWidget(HWND hwnd)
     const QWidget *widget = record->widget;
     RECTL now;
     if (record->parent == HWND_DESKTOP) {
-        if (DecorationHeight(*widget) != record->decorationHeight) {
+        if (record->awaitingDecorations && DecorationHeight(*widget) != record->decorationHeight) {
             PlaceTopLevel(*record);
             return;
         }

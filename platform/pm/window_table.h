@@ -29,6 +29,7 @@ struct WindowRecord {
     bool visible = false;
     QPointer<QWidget> widget;
     int decorationHeight = 0;   // top-level: title bar and borders the last placement allowed for
+    bool awaitingDecorations = false;  // top-level: placed before the window manager put them on
 
     HWND client = NULLHANDLE;   // frame: its client window
     const AccelTable *accelerators = nullptr;  // frame
