@@ -1,6 +1,7 @@
 // Entering and leaving the window system: the QApplication and the layer's filters.
 #include <QApplication>
 #include <QPointer>
+#include <QWindow>
 
 #include "api_guard.h"
 #include "deferred_icon_style.h"
@@ -26,6 +27,21 @@ char programName[] = "tarvin";
 char *applicationArgv[] = {noApplicationName, instanceNameOption, programName, nullptr};
 constexpr char kDesktopEntryId[] = "io.github.tarvin.Tarvin";
 
+// Qt writes WM_CLASS, by which an X11 task bar finds the desktop entry and its icon,
+// only with a class name, and takes that from the application name, which must stay
+// empty (above). The xcb platform works the class out once, at its first window: so
+// the desktop entry's id is the application name for one window that is never shown,
+// and is taken back before any window of the program exists.
+void SetWindowClass()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QCoreApplication::setApplicationName(QString::fromLatin1(kDesktopEntryId));
+    QWindow firstWindow;
+    firstWindow.create();
+    QCoreApplication::setApplicationName(QString());
+}
+
 QApplication *ownApplication = nullptr;
 bool initialized = false;
 QPointer<QObject> acceleratorFilter;
@@ -40,6 +56,7 @@ HAB WinInitialize(ULONG)
         if (!QApplication::instance()) {
             ownApplication = new QApplication(applicationArgc, applicationArgv);
             QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
+            SetWindowClass();
             QApplication::setStyle(pmwin::MakeDeferredIconStyle());
         }
         QObject *app = QApplication::instance();

@@ -7,7 +7,10 @@
 #   - dialogs 300, 400 and 500 keep their size when the window manager is asked
 #     to resize them;
 #   - a confirmation box opened with an empty title has an empty title;
-#   - after a read, the caret that blinks over the first character is a block.
+#   - after a read, the caret that blinks over the first character is a block;
+#   - every window's WM_CLASS names the desktop entry;
+#   - the frame's maximise button fills the work area, and restoring gives back the
+#     first place and size.
 # Exits 77 (skipped) when Xvfb, openbox or the X tools are missing.
 set -uo pipefail
 
@@ -135,7 +138,14 @@ click_button() {
   xdotool mousemove $((x + left + button_width / 2)) $((y + height - bottom - button_height / 2)) click 1
 }
 
-# 3. A confirmation with an empty title ("Sektor(en) abspeichern" asks first).
+# The class of a window: its instance and the desktop entry's id.
+wm_class() {
+  xprop -id "$1" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p'
+}
+expected_class='"tarvin", "io.github.tarvin.Tarvin"'
+
+# 3. A confirmation with an empty title ("Sektor(en) abspeichern" asks first), which
+# names its class all the same.
 click_button 200 10 180 30
 box=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$tarvin_pid" --name '^$' 2> /dev/null | tail -n1)
 if [ -z "$box" ]; then
@@ -145,6 +155,7 @@ else
     value=$(xprop -id "$box" "$property" | sed -n 's/^[^=]*= //p')
     [ -z "$value" ] || [ "$value" = '""' ] || fail "the confirmation's $property is $value"
   done
+  [ "$(wm_class "$box")" = "$expected_class" ] || fail "the confirmation's WM_CLASS is '$(wm_class "$box")'"
   xdotool windowactivate --sync "$box" key --clearmodifiers Escape
   wait_for sh -c "! xwininfo -id $box | grep -q IsViewable"
 fi
@@ -175,9 +186,46 @@ for _ in $(seq 10); do
 done
 [ "$caret_width" -ge 4 ] || fail "the caret after a read is $caret_width pels wide"
 
+# 5. Every window names the desktop entry as its class, so a task bar finds the entry's
+# icon (the box without a title was checked above).
+[ "$(wm_class "$main")" = "$expected_class" ] || fail "the main window's WM_CLASS is '$(wm_class "$main")'"
+
+# 6. The frame's maximise button fills the work area; pressed again it gives back the
+# first place and size. The window manager's title bar ends in its iconify, maximise
+# and close buttons (openbox's layout "NLIMC"): small square windows of the decoration.
+frame_rectangle() {
+  local ex
+  mapfile -t ex < <(cardinals "$main" _NET_FRAME_EXTENTS)
+  echo "$(($(geometry "$main" "Absolute upper-left X") - ex[0])),$(($(geometry "$main" "Absolute upper-left Y") - ex[2]))" \
+    "$(($(geometry "$main" Width) + ex[0] + ex[1]))x$(($(geometry "$main" Height) + ex[2] + ex[3]))"
+}
+press_maximise() {
+  local decoration button
+  decoration=$(xwininfo -id "$main" -tree | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+  # Lines "WxH+X+Y  +AX+AY" of shown square windows; the maximise button is the second
+  # from the right.
+  button=$(xwininfo -id "$decoration" -tree | sed -n 's/.* \([0-9]*\)x\1+[1-9][0-9]*+[0-9]*  +\([0-9]*\)+\([0-9]*\)$/\1 \2 \3/p' |
+    sort -n -k2 | tail -n2 | head -n1)
+  if [ -z "$button" ]; then
+    fail "no maximise button in the title bar"
+    return
+  fi
+  read -r size left top <<< "$button"
+  xdotool mousemove $((left + size / 2)) $((top + size / 2)) click 1
+  sleep 0.6
+}
+first_place=$(frame_rectangle)
+press_maximise
+work_area="${workarea[0]},${workarea[1]} ${workarea[2]}x${workarea[3]}"
+xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "the window manager did not maximise the main window"
+[ "$(frame_rectangle)" = "$work_area" ] || fail "maximised, the main frame lies at $(frame_rectangle), not over the work area $work_area"
+press_maximise
+xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && fail "the main window stayed maximised"
+[ "$(frame_rectangle)" = "$first_place" ] || fail "restored, the main frame lies at $(frame_rectangle), not at $first_place"
+
 kill "$tarvin_pid" 2> /dev/null
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
 fi
-echo "main frame, dialog sizes, empty box title and block caret as expected under openbox"
+echo "main frame, dialog sizes, empty box title, block caret, window class and maximise as expected under openbox"
