@@ -12,7 +12,7 @@ packages=(build-essential cmake ninja-build pkg-config
           libsystemd-dev dbus python3-dbus python3-gi weston qt6-wayland
           desktop-file-utils appstream lintian dpkg-dev fakeroot file shared-mime-info libglib2.0-bin
           xvfb openbox x11-utils xdotool x11-apps
-          fdisk gdisk dosfstools ntfs-3g exfatprogs)
+          fdisk gdisk dosfstools ntfs-3g exfatprogs xorriso)
 
 missing=()
 for p in "${packages[@]}"; do

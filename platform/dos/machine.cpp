@@ -162,6 +162,7 @@ const char *MachineAttachErrorText(uint32_t code)
     case MACHINE_ERROR_NBD_REFUSED: return "the NBD server could not be reached or refused the disk";
     case MACHINE_ERROR_UNSAFE_BACKING: return "the image names a backing file that is not a plain local file";
     case MACHINE_ERROR_NO_LIBNBD: return "libnbd is needed for this disk: install libnbd0";
+    case MACHINE_ERROR_EMPTY_MEDIUM: return "empty: it holds not one whole 512-byte sector";
     default: return "cannot be used";
     }
 }

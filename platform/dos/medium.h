@@ -23,6 +23,7 @@ public:
 
     const std::string source;  // the attached path, or a demo disk's description
     uint64_t sectors = 0;      // in 512-byte sectors, whatever the medium's own unit
+    uint64_t tailBytes = 0;    // bytes after the last whole 512-byte sector, which nothing reaches
     bool readOnly = false;
     bool sectorSizeDeclared = false;  // the user said the unit: where a GPT header stands does not
     std::string journalIdentity;  // filled in by the journal on first use; "" until then

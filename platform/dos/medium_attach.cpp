@@ -13,6 +13,7 @@
 #include "gpt_table.h"
 #include "machine.h"
 #include "mbr_layout.h"
+#include "medium_content.h"
 #include "partition_probe.h"
 #include "partition_type_names.h"
 
@@ -303,7 +304,7 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
     disk.cylinders = CylinderCount(disk.sectors, g.heads, g.sectorsPerTrack);
     disk.claimPath = medium->claimNode();
     disk.sectorSize = table.unit;
-    disk.tableType = gpt ? "gpt" : "mbr";
+    disk.tableType = gpt ? "gpt" : table.kind == TableKind::Mbr ? "mbr" : "";
     disks->push_back(disk);
 
     const unsigned attachOrder = unsigned(machine.media.size());
@@ -343,6 +344,27 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
     return NO_ERROR;
 }
 
+// A medium that holds neither a table nor a FAT volume is still a disk: repairing one is
+// what a sector editor is for. The note says what libblkid takes it for.
+AttachNote UnrecognisedNote(const std::shared_ptr<Medium> &medium, const MediumContent &content)
+{
+    AttachNote note = TableNote(medium, 0, 0, medium->sectors,
+                                "no partition table or FAT volume recognised, so it is a disk without drives; " +
+                                    (content.names.empty() ? std::string("libblkid recognises nothing on it")
+                                                           : "it seems to hold: " + content.names));
+    note.kind = MACHINE_NOTE_UNRECOGNISED;
+    return note;
+}
+
+AttachNote TailNote(const std::shared_ptr<Medium> &medium)
+{
+    AttachNote note = TableNote(medium, 0, medium->sectors, 0,
+                                "its last " + std::to_string(medium->tailBytes) +
+                                    " bytes cannot be reached: they do not fill a whole 512-byte sector");
+    note.kind = MACHINE_NOTE_TAIL;
+    return note;
+}
+
 DriveCandidate VolumeDrive(const std::shared_ptr<Medium> &medium, const FatBpb &bpb, unsigned attachOrder)
 {
     DriveCandidate c;
@@ -372,7 +394,7 @@ std::deque<AttachNote> &AttachNotes()
 APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium)
 {
     if (medium->sectors == 0)
-        return ERROR_NOT_DOS_DISK;
+        return MACHINE_ERROR_EMPTY_MEDIUM;
     unsigned char first[kSectorSize];
     if (int rc = medium->readAt(0, first, sizeof first))
         return ErrnoToCode(rc, Transfer::Read);
@@ -381,19 +403,32 @@ APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium
     table.unit = TableUnit(*medium, first);
     if (int rc = ProbePartitionTable(medium->probeDescriptor(), table.unit, &table.kind, &table.partitions))
         return ErrnoToCode(rc, Transfer::Read);
+    FatBpb bpb;
+    const bool fatVolume = ReadPlausibleFatBootSector(first, &bpb);
+    const bool emptyMbr = table.kind == TableKind::Mbr && table.partitions.empty();
+    MediumContent content;
+    if (emptyMbr || (table.kind == TableKind::None && !fatVolume))
+        content = DescribeMediumContent(medium->probeDescriptor(), table.unit);
+    // libblkid reads an exFAT boot sector as an MBR without entries: the volume is what
+    // such a medium holds.
+    if (emptyMbr && content.volume)
+        table.kind = TableKind::None;
 
     std::vector<DriveCandidate> candidates = machine.candidates;
     std::vector<Device> disks = machine.disks;
     std::vector<AttachNote> notes;
-    FatBpb bpb;
     if (table.kind != TableKind::None) {
         if (APIRET rc = AddDisk(machine, medium, first, table, &candidates, &disks, &notes))
             return rc;
-    } else if (ReadPlausibleFatBootSector(first, &bpb)) {
+    } else if (fatVolume) {
         candidates.push_back(VolumeDrive(medium, bpb, unsigned(machine.media.size())));
     } else {
-        return ERROR_NOT_DOS_DISK;
+        if (APIRET rc = AddDisk(machine, medium, first, table, &candidates, &disks, &notes))
+            return rc;
+        notes.push_back(UnrecognisedNote(medium, content));
     }
+    if (medium->tailBytes != 0)
+        notes.push_back(TailNote(medium));
 
     std::vector<Device> drives;
     if (!AssignDriveLetters(candidates, &drives))

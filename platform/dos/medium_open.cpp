@@ -96,6 +96,7 @@ APIRET OpenMedium(const std::string &path, const MediumRequest &request, std::sh
     } else {
         medium = std::make_shared<ImageFileMedium>(path, fd, request.sectorSize ? request.sectorSize : kSectorSize);
         medium->sectors = uint64_t(st.st_size) / kSectorSize;
+        medium->tailBytes = uint64_t(st.st_size) % kSectorSize;
     }
     medium->readOnly = readOnly;
     *out = std::move(medium);

@@ -61,6 +61,7 @@ APIRET MakeMedium(const std::string &source, const char *kind, Connection &conne
     const uint32_t sectorSize = SectorSizeOf(connection.handle, request);
     auto medium = std::make_shared<NbdMedium>(source, kind, connection.release(), std::move(server), companion, sectorSize);
     medium->sectors = uint64_t(size) / kSectorSize;
+    medium->tailBytes = uint64_t(size) % kSectorSize;
     medium->readOnly = readOnly || serverReadOnly != 0;
     *out = std::move(medium);
     return NO_ERROR;

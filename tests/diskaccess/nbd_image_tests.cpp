@@ -419,11 +419,11 @@ TEST_F(ImageTest, ShortAndBrokenFilesAreHandled)
         std::vector<uint32_t> expected;
     };
     const Case cases[] = {
-        {"", {ERROR_NOT_DOS_DISK}},
-        {"QF", {ERROR_NOT_DOS_DISK}},
+        {"", {MACHINE_ERROR_EMPTY_MEDIUM}},
+        {"QF", {MACHINE_ERROR_EMPTY_MEDIUM}},
         {std::string("QFI\xfb", 4), {MACHINE_ERROR_NBD_REFUSED}},
         {"conectix", {MACHINE_ERROR_NBD_REFUSED}},
-        {std::string(600, '\0') + "conectix", {ERROR_NOT_DOS_DISK}},
+        {std::string(600, '\0') + "conectix", {NO_ERROR}},
         {std::string(512, '\0') + "conectix" + std::string(504, '\0'), {MACHINE_ERROR_NBD_REFUSED}},
         {"# Disk DescriptorFile\n", {MACHINE_ERROR_NBD_REFUSED}},
     };

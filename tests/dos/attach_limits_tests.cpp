@@ -72,6 +72,38 @@ std::vector<MachineNote> ListNotes()
 
 class AttachLimits : public MachineTest {};
 
+// A medium with neither a table nor a FAT volume is a disk of its own, numbered in attach
+// order, without drives: the drives of the disk after it are lettered as ever. Its notes
+// say so, and where the bytes that fill no whole sector begin.
+TEST_F(AttachLimits, BareMediumIsADiskWithoutDrivesAndNotes)
+{
+    const std::string bare = dir.file("zeros.img"), disk = dir.file("disk.img");
+    testimg::WriteFileBytes(bare, 0, std::vector<unsigned char>(64 * 512 + 100, 0));
+    testimg::MakeStandardDisk(disk);
+    ASSERT_EQ(MachineAttachDisk(bare.c_str(), 0), 0u);
+    ASSERT_EQ(MachineAttachDisk(disk.c_str(), 0), 0u);
+    EXPECT_EQ(DeviceSummary(), "C:63+64197 D:64323+32067 1:0+64 2:0+96390");
+    const MachineDevice one = ListDevices()[2];
+    EXPECT_EQ(std::string(one.source), bare);
+    EXPECT_EQ(std::string(one.tableType), "");
+    EXPECT_EQ(one.partitionType, 0u);
+    EXPECT_EQ(one.heads, 16u);  // the LBA-assist geometry of a small disk
+    EXPECT_EQ(one.sectorsPerTrack, 63u);
+
+    const std::vector<MachineNote> notes = ListNotes();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].kind, MACHINE_NOTE_UNRECOGNISED);
+    EXPECT_EQ(notes[0].startSector, 0u);
+    EXPECT_EQ(notes[0].sectorCount, 64u);
+    EXPECT_EQ(std::string(notes[0].text), bare + ": no partition table or FAT volume recognised, so it is a disk "
+                                                 "without drives; libblkid recognises nothing on it");
+    EXPECT_EQ(notes[1].kind, MACHINE_NOTE_TAIL);
+    EXPECT_EQ(notes[1].startSector, 64u);
+    EXPECT_EQ(notes[1].mediumSectors, 64u);
+    EXPECT_EQ(std::string(notes[1].text),
+              bare + ": its last 100 bytes cannot be reached: they do not fill a whole 512-byte sector");
+}
+
 TEST_F(AttachLimits, EntriesPastTheEndOfTheMediumAreClampedOrIgnored)
 {
     constexpr uint32_t kExtended = 2048;
@@ -297,7 +329,7 @@ TEST_F(AttachLimits, EveryAttachCodeHasItsOwnText)
                               ERROR_WRITE_PROTECT, ERROR_NOT_READY, ERROR_NOT_DOS_DISK, ERROR_READ_FAULT,
                               ERROR_WRITE_FAULT, ERROR_SHARING_VIOLATION, ERROR_INVALID_PARAMETER,
                               MACHINE_ERROR_TOO_MANY_DISKS, MACHINE_ERROR_NO_DRIVE_LETTER,
-                              MACHINE_ERROR_NOT_A_MEDIUM};
+                              MACHINE_ERROR_NOT_A_MEDIUM, MACHINE_ERROR_EMPTY_MEDIUM};
     std::set<std::string> texts;
     for (uint32_t code : codes) {
         ASSERT_NE(MachineAttachErrorText(code), nullptr) << code;

@@ -94,13 +94,11 @@ TEST_F(DriveLetters, FailedAttachAttachesNothing)
 {
     testimg::MakeStandardDisk(dir.file("disk.img"));
     ASSERT_EQ(MachineAttachDisk(dir.file("disk.img").c_str(), 0), 0u);
-    testimg::WriteFileBytes(dir.file("zeros.img"), 0, std::vector<unsigned char>(64 * 512, 0));
     testimg::WriteFileBytes(dir.file("empty.img"), 0, {});
 
     const struct { std::string path; APIRET code; } cases[] = {
         {dir.file("missing.img"), ERROR_FILE_NOT_FOUND},
-        {dir.file("zeros.img"), ERROR_NOT_DOS_DISK},
-        {dir.file("empty.img"), ERROR_NOT_DOS_DISK},
+        {dir.file("empty.img"), MACHINE_ERROR_EMPTY_MEDIUM},
         {dir.path(), MACHINE_ERROR_NOT_A_MEDIUM},
     };
     for (const auto &c : cases) {

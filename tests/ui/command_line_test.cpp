@@ -143,8 +143,8 @@ TEST_F(CommandLineTest, PathsThatAreNoMediumAreRefusedAtOnce)
 // Each failure says what happened, and a limit says what the limit is.
 TEST_F(CommandLineTest, AttachMessagesSayWhatHappened)
 {
-    const std::string notADisk = dir_.file("text.img");
-    testimg::WriteFileBytes(notADisk, 0, std::vector<unsigned char>(4096, 'x'));
+    const std::string empty = dir_.file("empty.img");
+    testimg::WriteFileBytes(empty, 0, {});
     testimg::DiskSpec manyDrives;
     manyDrives.primaries = {{0x06, 20000, true}};
     manyDrives.logicals.assign(24, {0x01, 2000});
@@ -156,7 +156,7 @@ TEST_F(CommandLineTest, AttachMessagesSayWhatHappened)
         std::string failing;
         std::string reason;
     } cases[] = {
-        {Quoted(notADisk), notADisk, "error 26: neither a partitioned disk nor a FAT volume"},
+        {Quoted(empty), empty, "error 1011: empty: it holds not one whole 512-byte sector"},
         {SmallDisks(17), dir_.file("small.img"), "error 1001: too many disks: at most 16 can be attached"},
         {Quoted(drivesPastZ), drivesPastZ, "error 1002: no drive letter left: drives end at Z:"},
     };

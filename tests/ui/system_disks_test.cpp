@@ -54,7 +54,8 @@ protected:
     std::unique_ptr<testimg::LoopDevice> disk_, blank_;
 };
 
-TEST_F(SystemDisksTest, ListAttachesTheMachinesDisksAndSaysWhatItSkipped)
+// A blank disk is a disk too: a sector editor is what it needs.
+TEST_F(SystemDisksTest, ListAttachesTheMachinesDisksBlankOnesToo)
 {
     const Outcome listed = Run("--list --system");
     ASSERT_EQ(listed.status, 0) << listed.err;
@@ -65,8 +66,11 @@ TEST_F(SystemDisksTest, ListAttachesTheMachinesDisksAndSaysWhatItSkipped)
               std::string::npos)
         << listed.out;
     EXPECT_EQ(listed.out.find("ram0"), std::string::npos) << listed.out;
-    EXPECT_EQ(listed.err, "tarvin: " + blank_->path() +
-                              ": skipped (neither a partitioned disk nor a FAT volume)\n");
+    EXPECT_EQ(ListRow(listed.out, "2:").back(), blank_->path()) << listed.out;
+    EXPECT_NE(listed.out.find("note: " + blank_->path() + ": no partition table or FAT volume recognised"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_EQ(listed.err, "");
 }
 
 TEST_F(SystemDisksTest, ReadOnlyAttachesEveryDiskReadOnly)

@@ -31,6 +31,7 @@ extern "C" {
 #define MACHINE_ERROR_NBD_REFUSED     1006u /* the NBD server could not be reached or refused the export */
 #define MACHINE_ERROR_UNSAFE_BACKING  1007u /* the image names a backing or data file that is not a plain local file */
 #define MACHINE_ERROR_NO_LIBNBD       1008u /* libnbd, needed for virtual-machine images and NBD URIs, is not installed */
+#define MACHINE_ERROR_EMPTY_MEDIUM    1011u /* not one whole 512-byte sector: an empty file or device, or one shorter than a sector */
 
 DOSCALLS_API uint32_t MachineAttachDisk(const char *path, uint32_t flags); /* image file or block device; 0 or an error code */
 DOSCALLS_API uint32_t MachineAttachDemoDisks(uint32_t flags);              /* the built-in demo machine */
@@ -55,7 +56,7 @@ typedef struct MachineDevice {
     uint32_t    clamped;         /* 1 when its partition entry ran past the end of the medium */
     const char *mediumKind;      /* what its medium is: "image", "block device", "demo", or a format attached through NBD */
     uint32_t    sectorSize;      /* the medium's logical sector size in bytes: 512 or 4096 */
-    const char *tableType;       /* disks: "mbr" or "gpt"; "" for drives */
+    const char *tableType;       /* disks: "mbr" or "gpt", "" for one without a table we use; "" for drives */
     const char *partitionTypeName; /* drives on a GPT disk: the partition type's name; "" otherwise */
     uint32_t    beyondDiskReach; /* 1 when some of it lies past the disk's first 2^32 sectors, which a disk handle cannot reach */
 } MachineDevice;
@@ -64,18 +65,21 @@ typedef struct MachineDevice {
 DOSCALLS_API uint32_t MachineDeviceCount(void);
 DOSCALLS_API uint32_t MachineQueryDevice(uint32_t index, MachineDevice *device); /* 0, or 87 for a bad index */
 
-/* What attaching cut short or left out: a partition entry that runs past the end of its
- * medium makes a drive clamped to the medium, one that starts at or past the end makes
- * none. One note per such entry, in attach order. */
+/* What attaching cut short, left out or could not make sense of: a partition entry that
+ * runs past the end of its medium makes a drive clamped to the medium, one that starts at
+ * or past the end makes none; a medium without a table or FAT volume is a bare disk. One
+ * note per such entry or medium, in attach order. */
 #define MACHINE_NOTE_CLAMPED 1u
 #define MACHINE_NOTE_IGNORED 2u
 #define MACHINE_NOTE_TABLE   3u /* a partition table, or part of one, that could not be trusted and was left out */
+#define MACHINE_NOTE_UNRECOGNISED 4u /* neither a partition table nor a FAT volume: a disk without drives; the text says what libblkid finds on it */
+#define MACHINE_NOTE_TAIL         5u /* bytes after the last whole 512-byte sector, which no call reaches; startSector is where they begin */
 
 typedef struct MachineNote {
-    uint32_t    kind;            /* MACHINE_NOTE_CLAMPED, MACHINE_NOTE_IGNORED or MACHINE_NOTE_TABLE */
+    uint32_t    kind;            /* one of the MACHINE_NOTE_ kinds */
     const char *source;          /* the attached path; valid until MachineReset */
     uint32_t    partition;       /* 1-4 primaries, 5 on logical drives in chain order; a GPT entry's number; 0 for a whole table */
-    uint64_t    startSector;     /* the entry as its table has it */
+    uint64_t    startSector;     /* the entry as its table has it; 0 for a whole medium */
     uint64_t    sectorCount;
     uint64_t    mediumSectors;
     const char *text;            /* one line naming source and partition; valid until MachineReset */
