@@ -5,6 +5,22 @@
 #include "pmwin.h"
 #include "session.h"
 
+namespace {
+
+constexpr size_t kMessageTextSize = 100;
+
+// The last line names the version, so that a user can say which Tarvin they run.
+constexpr char kAboutText[] =
+    "Tarvin\n"
+    "\n"
+    "Disk-Editor für Datenträger\n"
+    "\n"
+    "Herausgegeben von den Tarvin-Entwicklern\n"
+    "Version " TARVIN_VERSION;
+static_assert(sizeof kAboutText <= kMessageTextSize, "the About text fits the text buffer of a message");
+
+}  // namespace
+
 const char *const messageTable[kMessageCount] = {
     "Anzahl Sektoren muß zwischen 1 und 16 liegen!",
     "DOS-Fehler %u beim Lesen von Sektoren!",
@@ -13,11 +29,7 @@ const char *const messageTable[kMessageCount] = {
     "DOS-Fehler %u beim Schreiben von Sektoren!",
     "Format der Eingabefelder inkorrekt!",
     "DOS_Fehler %u bei Sektorumrechnung!",
-    "Tarvin\n"
-    "\n"
-    "Disk-Editor für Festplatten und Disketten\n"
-    "\n"
-    "Herausgegeben von den Tarvin-Entwicklern",
+    kAboutText,
     "Laufwerk beginnt jenseits von 2 TiB: verborgene Sektoren passen nicht in 32 Bit!",
 };
 
@@ -46,7 +58,7 @@ uint16_t ShowMessage(uint32_t index, uint32_t style, uint32_t argument)
     // An index outside the table shows nothing.
     if (index >= kMessageCount)
         return 0;
-    char text[100];
+    char text[kMessageTextSize];
     std::snprintf(text, sizeof text, messageTable[index], argument);
     const ULONG pressed = WinMessageBox(HWND_DESKTOP, hwndFrame, text, BoxTitle(style), 0, BoxStyle(style));
     return static_cast<uint16_t>(pressed);

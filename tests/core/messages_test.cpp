@@ -99,12 +99,13 @@ TEST_F(ShowMessageTest, AboutTextLayout)
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    ASSERT_EQ(lines.size(), 5u) << text;
+    ASSERT_EQ(lines.size(), 6u) << text;
     EXPECT_EQ(lines[0], "Tarvin");
     EXPECT_EQ(lines[1], "");
     EXPECT_NE(lines[2].find("Disk-Editor"), std::string::npos);
     EXPECT_EQ(lines[3], "");
     EXPECT_NE(lines[4].find("Herausgegeben"), std::string::npos);
+    EXPECT_EQ(lines[5], "Version " TARVIN_VERSION);
 }
 
 TEST_F(ShowMessageTest, ConfirmReturnsTheButtonPressed)
