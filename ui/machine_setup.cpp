@@ -11,6 +11,7 @@
 #include "aligned_table.h"
 #include "machine.h"
 #include "system_disk_attach.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -120,6 +121,6 @@ void PrintDeviceList(std::FILE *out)
     for (uint32_t i = 0; i < notes; ++i) {
         MachineNote note = {};
         if (MachineQueryNote(i, &note) == 0)
-            std::fprintf(out, "note: %s\n", note.text);
+            std::fprintf(out, "note: %s\n", TerminalText(note.text).c_str());
     }
 }

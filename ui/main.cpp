@@ -8,6 +8,7 @@
 #include "machine_setup.h"
 #include "program.h"
 #include "system_disk_attach.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ int main(int argc, char **argv)
         PrintVersion(stdout);
         return kExitOk;
     case CommandAction::Invalid:
-        std::fprintf(stderr, "tarvin: %s\nTry 'tarvin --help' for more information.\n", line.error.c_str());
+        std::fprintf(stderr, "tarvin: %s\nTry 'tarvin --help' for more information.\n",
+                     TerminalText(line.error).c_str());
         return kExitUsage;
     case CommandAction::List:
     case CommandAction::History:
@@ -55,6 +57,8 @@ int main(int argc, char **argv)
         return PrintHistory(line.disks, stdout, stderr);
     if (line.action == CommandAction::Undo)
         return UndoJournalEntry(line.undoEntry, line.force, stdout, stderr);
+    // A listing only looks: it never waits for somebody to answer a permission prompt.
+    AllowPermissionPrompt(line.action != CommandAction::List);
     const int attached = line.system ? AttachSystemDisks(line.readOnly, stderr)
                                      : AttachDisks(line.disks, line.readOnly, stderr, line.sectorSize);
     if (!attached)

@@ -15,6 +15,14 @@ constexpr char kBlockInterface[] = "org.freedesktop.UDisks2.Block";
 // Long enough for the user to read the prompt and type a password.
 constexpr uint64_t kAnswerTimeoutUs = 5ull * 60 * 1000 * 1000;
 
+// The policy would have asked the user had the call allowed it: UDisks2's own name, and
+// the bus's general one.
+bool NeedsPrompt(const char *errorName)
+{
+    return errorName && (std::strcmp(errorName, "org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain") == 0 ||
+                         std::strcmp(errorName, "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired") == 0);
+}
+
 bool IsRefusal(const char *errorName)
 {
     constexpr char kNotAuthorized[] = "org.freedesktop.UDisks2.Error.NotAuthorized";
@@ -40,7 +48,8 @@ struct Call {
 SystemDiskAccess Failure(const Call &call, int rc, const char *what)
 {
     SystemDiskAccess access;
-    access.refused = IsRefusal(call.error.name);
+    access.needsPrompt = NeedsPrompt(call.error.name);
+    access.refused = !access.needsPrompt && IsRefusal(call.error.name);
     if (call.error.message)
         access.error = call.error.message;
     else if (call.error.name)
@@ -54,14 +63,17 @@ SystemDiskAccess Failure(const Call &call, int rc, const char *what)
 
 // The request comes before any window exists and blocks until the user has answered,
 // so a plain synchronous call on a connection of its own is all it needs.
-SystemDiskAccess OpenThroughDiskService(const std::string &path, bool readOnly)
+SystemDiskAccess OpenThroughDiskService(const std::string &path, bool readOnly, PermissionPrompt prompt)
 {
     Call call;
     int rc = sd_bus_open_system(&call.bus);
     if (rc < 0)
         return Failure(call, rc, "no connection to the system bus");
-    sd_bus_set_allow_interactive_authorization(call.bus, 1);
-    sd_bus_set_method_call_timeout(call.bus, kAnswerTimeoutUs);
+    // Without a prompt the bus's own timeout is plenty: nobody is typing a password.
+    if (prompt == PermissionPrompt::Allowed) {
+        sd_bus_set_allow_interactive_authorization(call.bus, 1);
+        sd_bus_set_method_call_timeout(call.bus, kAnswerTimeoutUs);
+    }
 
     rc = sd_bus_call_method(call.bus, kService, kManagerPath, kManagerInterface, "ResolveDevice", &call.error,
                             &call.resolved, "a{sv}a{sv}", 1, "path", "s", path.c_str(), 0);

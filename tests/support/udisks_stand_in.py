@@ -5,6 +5,9 @@ It knows one block device. ResolveDevice finds it by path; OpenDevice opens it a
 the way the real service does after polkit allowed it, and hands the descriptor over.
 Every OpenDevice call is logged as one line "OpenDevice <mode> flags=<n>". While the file
 <log>.refuse exists, OpenDevice answers as when the user dismissed the permission prompt.
+While <log>.prompt exists, the policy wants to ask the user: a call that does not allow
+interactive authorization is answered as polkit's answer makes UDisks2 answer it, one that
+allows it is opened as when the user said yes.
 """
 import argparse
 import os
@@ -19,6 +22,10 @@ BLOCK_PATH = '/org/freedesktop/UDisks2/block_devices/tarvin_test'
 
 class NotAuthorized(dbus.exceptions.DBusException):
     _dbus_error_name = 'org.freedesktop.UDisks2.Error.NotAuthorizedDismissed'
+
+
+class NotAuthorizedCanObtain(dbus.exceptions.DBusException):
+    _dbus_error_name = 'org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain'
 
 
 class Manager(dbus.service.Object):
@@ -39,13 +46,16 @@ class Block(dbus.service.Object):
         self.device = device
         self.log = log
 
-    @dbus.service.method('org.freedesktop.UDisks2.Block', in_signature='sa{sv}', out_signature='h')
-    def OpenDevice(self, mode, options):
+    @dbus.service.method('org.freedesktop.UDisks2.Block', in_signature='sa{sv}', out_signature='h',
+                         message_keyword='message')
+    def OpenDevice(self, mode, options, message):
         flags = int(options.get('flags', 0))
         with open(self.log, 'a') as log:
             log.write('OpenDevice %s flags=%d\n' % (mode, flags))
         if os.path.exists(self.log + '.refuse'):
             raise NotAuthorized('Not authorized to perform operation')
+        if os.path.exists(self.log + '.prompt') and not message.get_allow_interactive_authorization():
+            raise NotAuthorizedCanObtain('Authentication is required')
         access = {'r': os.O_RDONLY, 'w': os.O_WRONLY, 'rw': os.O_RDWR}[str(mode)]
         fd = os.open(self.device, access | (flags & os.O_EXCL) | os.O_CLOEXEC)
         try:

@@ -122,6 +122,13 @@ protected:
                            dir_.path());
     }
 
+    // The line said while the system's disk service may be asking the user.
+    std::string Waiting(const std::string &access) const
+    {
+        return "tarvin: waiting for the system's disk service to open " + loop_ + " for " + access +
+               " (it may ask for your permission)\n";
+    }
+
     testimg::TempDir dir_;
     std::unique_ptr<testimg::LoopDevice> device_;
     std::string loop_, address_, log_;
@@ -135,9 +142,12 @@ TEST_F(SystemAccessTest, AllowedOpenAttachesAndRoundTripsAWrite)
     EXPECT_NE(listed.out.find("C:"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("D:"), std::string::npos) << listed.out;
 
+    EXPECT_EQ(listed.err, "") << "a listing waits for no prompt, so it says it waits for none";
+
     // The windows start after the request, and end after their first paint here.
     const Outcome started = Run("env LD_PRELOAD='" FIRST_PAINT_EXIT "' " + std::string(TARVIN_BINARY) + " " + loop_);
     EXPECT_EQ(started.status, 0) << started.err;
+    EXPECT_EQ(started.err, Waiting("reading and writing"));
 
     const Outcome written = Run(std::string(SYSTEM_ATTACH_PROBE) + " " + loop_);
     EXPECT_EQ(written.status, 0) << written.out << written.err;
@@ -156,6 +166,7 @@ TEST_F(SystemAccessTest, ReadOnlyAsksToReadWithoutClaimingAndWritesNothing)
     EXPECT_NE(listed.out.find("(read-only)"), std::string::npos) << listed.out;
     const Outcome written = Run(std::string(SYSTEM_ATTACH_PROBE) + " " + loop_ + " --read-only");
     EXPECT_EQ(written.status, 3) << written.out << written.err;
+    EXPECT_EQ(written.err, Waiting("reading"));
     EXPECT_EQ(written.out, "write: 19\n");
     EXPECT_EQ(FileText(log_), "OpenDevice r flags=0\nOpenDevice r flags=0\n");
 }
@@ -165,9 +176,27 @@ TEST_F(SystemAccessTest, RefusalEndsTheAttachWithOneClearLine)
     std::ofstream(log_ + ".refuse").close();
     const Outcome refused = Run(std::string(TARVIN_BINARY) + " " + loop_);
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.err, "tarvin: access to " + loop_ + " refused by the system\n");
+    EXPECT_EQ(refused.err, Waiting("reading and writing") + "tarvin: access to " + loop_ + " refused by the system\n");
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(FileText(log_), "OpenDevice rw flags=" + std::to_string(O_EXCL) + "\n") << "asked once, no retry";
+}
+
+// Where the system would show the user a permission prompt, a listing does not wait for
+// an answer: it asks without allowing one and says why the disk is not attached. Starting
+// the program asks with the prompt allowed.
+TEST_F(SystemAccessTest, ListNeverWaitsForThePermissionPrompt)
+{
+    std::ofstream(log_ + ".prompt").close();
+    const Outcome listed = Run(std::string(TARVIN_BINARY) + " --list " + loop_);
+    EXPECT_EQ(listed.status, 2) << listed.out;
+    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(listed.err, "tarvin: " + loop_ +
+                              ": cannot attach (opening it needs the system's permission prompt, which --list does "
+                              "not show)\n");
+
+    const Outcome started = Run("env LD_PRELOAD='" FIRST_PAINT_EXIT "' " + std::string(TARVIN_BINARY) + " " + loop_);
+    EXPECT_EQ(started.status, 0) << started.err;
+    EXPECT_EQ(started.err, Waiting("reading and writing"));
 }
 
 }  // namespace
