@@ -82,6 +82,22 @@ TEST_F(SystemDisksTest, ReadOnlyAttachesEveryDiskReadOnly)
     EXPECT_NE(listed.out.find(disk_->path() + " (read-only)"), std::string::npos) << listed.out;
 }
 
+// A loop device's backing file names its model, and any USB stick may carry a model or
+// serial of its choosing: neither reaches the terminal with its control characters.
+TEST_F(SystemDisksTest, ModelsAndSerialsFromOutsideAreShownEscaped)
+{
+    const std::string folder = dir_.file("sys/block/" + disk_->path().substr(5));
+    std::ofstream(folder + "/loop/backing_file") << "/srv/x\x1b]0;owned\x07\x1b[2J\xc2\x9b" "31m\n";
+    std::ofstream(folder + "/serial") << "S\x1b[8mN\t1\n";
+    const Outcome listed = Run("--list --system");
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("model \"/srv/x\\x1b]0;owned\\x07\\x1b[2J\\u009b31m\", serial \"S\\x1b[8mN\\t1\"\n"),
+              std::string::npos)
+        << listed.out;
+    for (const char c : listed.out + listed.err)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c) << " in " << listed.out;
+}
+
 TEST_F(SystemDisksTest, SystemTakesNoDiskArguments)
 {
     const Outcome refused = Run("--system " + dir_.file("disk.img"));
