@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "machine.h"
+
 namespace {
 
 constexpr const char kUsage[] =
-    "Usage: tarvin [--read-only] [--sector-size N] [DISK...]\n"
+    "Usage: tarvin [--read-only] [--sector-size N] [[--format F] DISK...]\n"
     "       tarvin [--read-only] --system\n"
-    "       tarvin --list [--read-only] [--sector-size N] [DISK... | --system]\n"
+    "       tarvin --list [--read-only] [--sector-size N] [[--format F] DISK... | --system]\n"
     "       tarvin --history [DISK...]\n"
     "       tarvin --undo N [--force]\n"
     "\n"
@@ -22,7 +24,8 @@ constexpr const char kUsage[] =
     "\n"
     "A DISK may also be a qcow2, VMDK, VDI, VHD or VHDX image (served through\n"
     "qemu-nbd, package qemu-utils) or an NBD URI: nbd://host[:port][/export],\n"
-    "nbds://... (TLS), nbd+unix:///export?socket=PATH.\n"
+    "nbds://... (TLS), nbd+unix:///export?socket=PATH. The format is told by the\n"
+    "content, a VMDK descriptor only in a file named *.vmdk; --format says it.\n"
     "\n"
     "Before any write reaches a disk, the old contents of its sectors go to the\n"
     "journal, so every write can be undone.\n"
@@ -33,6 +36,10 @@ constexpr const char kUsage[] =
     "  --sector-size N      the DISK images have N-byte sectors, 512 or 4096 (as on\n"
     "                       the disk they were copied from); block devices say\n"
     "                       their own\n"
+    "  --format F           the DISKs after it (up to the next --format) are in\n"
+    "                       format F: raw, qcow2, vmdk, vdi, vpc (VHD) or vhdx,\n"
+    "                       whatever their content or name says; block devices\n"
+    "                       and NBD URIs take raw only\n"
     "  --system             attach this machine's whole disks (in a stable order);\n"
     "                       with --read-only, never ask for write access\n"
     "  --list               print the drives and disks the given disks make, then exit;\n"
@@ -57,6 +64,26 @@ constexpr const char kUsage[] =
     "Exit status: 0 on success, 1 when the program cannot start, the journal cannot\n"
     "be read or an undo is refused or fails, 2 for a wrong command line or a disk\n"
     "that cannot be attached (also when the system refused access to it).\n";
+
+struct FormatName {
+    const char *name;
+    uint32_t flag;
+};
+
+constexpr FormatName kFormats[] = {
+    {"raw", MACHINE_FORMAT_RAW},   {"qcow2", MACHINE_FORMAT_QCOW2}, {"vmdk", MACHINE_FORMAT_VMDK},
+    {"vdi", MACHINE_FORMAT_VDI},   {"vpc", MACHINE_FORMAT_VPC},     {"vhdx", MACHINE_FORMAT_VHDX},
+};
+
+bool ParseFormat(const char *text, uint32_t *flag)
+{
+    for (const FormatName &format : kFormats)
+        if (text && std::strcmp(text, format.name) == 0) {
+            *flag = format.flag;
+            return true;
+        }
+    return false;
+}
 
 // The journal holds at most what 64-bit byte counts can say.
 constexpr uint64_t kLargestLimitMiB = uint64_t(1) << 40;
@@ -121,11 +148,15 @@ CommandLine ParseCommandLine(int argc, char **argv)
     CommandLine line;
     bool optionsEnded = false;
     bool journalGiven = false;
+    uint32_t format = 0;
+    bool formatUnused = false;  // a --format that no DISK has followed yet
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (optionsEnded || arg[0] != '-' || std::strcmp(arg, "-") == 0) {
             line.disks.emplace_back(arg);
+            line.diskFormats.push_back(format);
+            formatUnused = false;
         } else if (std::strcmp(arg, "--") == 0) {
             optionsEnded = true;
         } else if (std::strcmp(arg, "--read-only") == 0) {
@@ -136,6 +167,11 @@ CommandLine ParseCommandLine(int argc, char **argv)
             if (!value || (std::strcmp(value, "512") != 0 && std::strcmp(value, "4096") != 0))
                 return Invalid(line, "--sector-size takes 512 or 4096");
             line.sectorSize = value[0] == '5' ? 512 : 4096;
+            ++i;
+        } else if (std::strcmp(arg, "--format") == 0) {
+            if (!ParseFormat(value, &format))
+                return Invalid(line, "--format takes raw, qcow2, vmdk, vdi, vpc or vhdx");
+            formatUnused = true;
             ++i;
         } else if (std::strcmp(arg, "--list") == 0 || std::strcmp(arg, "--history") == 0) {
             const CommandAction action = arg[2] == 'l' ? CommandAction::List : CommandAction::History;
@@ -172,6 +208,8 @@ CommandLine ParseCommandLine(int argc, char **argv)
             return Invalid(line, std::string("unrecognised option '") + arg + "'");
         }
     }
+    if (formatUnused)
+        return Invalid(line, "--format says the format of the DISKs after it, and none follows");
     return Checked(line, journalGiven);
 }
 

@@ -1,4 +1,4 @@
-// The command line: tarvin [--read-only] [--sector-size N] [DISK...] or --system, --list [DISK...], --history [DISK...],
+// The command line: tarvin [--read-only] [--sector-size N] [[--format F] DISK...] or --system, --list [DISK...], --history [DISK...],
 // --undo N [--force], the journal options, --help, --version.
 #ifndef TARVIN_COMMAND_LINE_H
 #define TARVIN_COMMAND_LINE_H
@@ -16,6 +16,7 @@ struct CommandLine {
     bool system = false;             // --system: this machine's whole disks instead of DISKs
     uint32_t sectorSize = 0;         // --sector-size: 512 or 4096; 0 when not given
     std::vector<std::string> disks;  // in the order given
+    std::vector<uint32_t> diskFormats;  // for each DISK, the MACHINE_FORMAT_ value of the --format before it, or 0
     bool journalOff = false;
     std::string journalDir;          // "" for the default folder
     uint64_t journalLimitMiB = 0;    // 0 for the default limit

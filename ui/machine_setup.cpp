@@ -86,7 +86,8 @@ std::string AttachFailureReason(const std::string &path, unsigned code)
     return MachineAttachErrorText(code);
 }
 
-int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE *err, uint32_t sectorSize)
+int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE *err, uint32_t sectorSize,
+                const std::vector<uint32_t> &formats)
 {
     const uint32_t flags = (readOnly ? MACHINE_READ_ONLY : 0) | (sectorSize == 4096 ? MACHINE_SECTOR_SIZE_4096 : 0) |
                            (sectorSize == 512 ? MACHINE_SECTOR_SIZE_512 : 0);
@@ -99,8 +100,8 @@ int AttachDisks(const std::vector<std::string> &paths, bool readOnly, std::FILE 
         }
         return 1;
     }
-    for (const std::string &path : paths)
-        if (!AttachPath(path, flags, err))
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (!AttachPath(paths[i], flags | (i < formats.size() ? formats[i] : 0), err))
             return 0;
     return 1;
 }

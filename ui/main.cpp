@@ -60,7 +60,8 @@ int main(int argc, char **argv)
     // A listing only looks: it never waits for somebody to answer a permission prompt.
     AllowPermissionPrompt(line.action != CommandAction::List);
     const int attached = line.system ? AttachSystemDisks(line.readOnly, stderr)
-                                     : AttachDisks(line.disks, line.readOnly, stderr, line.sectorSize);
+                                     : AttachDisks(line.disks, line.readOnly, stderr, line.sectorSize,
+                                                   line.diskFormats);
     if (!attached)
         return kExitUsage;
     if (line.action == CommandAction::List) {

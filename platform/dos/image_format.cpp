@@ -1,6 +1,7 @@
 #include "image_format.h"
 
 #include <cstring>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include "file_io.h"
@@ -15,6 +16,10 @@ constexpr ImageFormat kVmdk{"vmdk", "VMDK image"};
 constexpr ImageFormat kVdi{"vdi", "VDI image"};
 constexpr ImageFormat kVhd{"vpc", "VHD image"};
 constexpr ImageFormat kVhdx{"vhdx", "VHDX image"};
+
+constexpr const ImageFormat *kFormats[] = {&kRaw, &kQcow2, &kVmdk, &kVdi, &kVhd, &kVhdx};
+
+constexpr char kDescriptorMagic[] = "# Disk DescriptorFile";
 
 // Where a magic sits: from the start of the file, or from its end (the footer of a
 // fixed VHD, which is a raw image followed by 512 bytes that are no disk sector).
@@ -32,7 +37,7 @@ struct Magic {
 constexpr Magic kMagics[] = {
     {From::Start, 0, "QFI\xfb", 4, &kQcow2},
     {From::Start, 0, "KDMV", 4, &kVmdk},
-    {From::Start, 0, "# Disk DescriptorFile", 21, &kVmdk},
+    {From::Start, 0, kDescriptorMagic, sizeof(kDescriptorMagic) - 1, &kVmdk},
     {From::Start, 0x40, "\x7f\x10\xda\xbe", 4, &kVdi},
     {From::Start, 0, "vhdxfile", 8, &kVhdx},
     {From::Start, 0, "conectix", 8, &kVhd},
@@ -51,15 +56,36 @@ bool Matches(int fd, uint64_t size, const Magic &magic)
 
 }  // namespace
 
-const ImageFormat &SniffImageFormat(int fd)
+const ImageFormat &SniffImageFormat(int fd, DescriptorText descriptor)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return kRaw;
-    for (const Magic &magic : kMagics)
+    for (const Magic &magic : kMagics) {
+        // Its extents name other files, so text that happens to begin a raw disk must not
+        // make qemu open them.
+        if (magic.bytes == kDescriptorMagic && descriptor == DescriptorText::Ignored)
+            continue;
         if (Matches(fd, uint64_t(st.st_size), magic))
             return *magic.format;
+    }
     return kRaw;
+}
+
+DescriptorText DescriptorTextFor(const std::string &path)
+{
+    constexpr char kSuffix[] = ".vmdk";
+    constexpr size_t kLength = sizeof(kSuffix) - 1;
+    const bool named = path.size() > kLength && ::strcasecmp(path.c_str() + path.size() - kLength, kSuffix) == 0;
+    return named ? DescriptorText::Counts : DescriptorText::Ignored;
+}
+
+const ImageFormat *ImageFormatNamed(const std::string &qemuName)
+{
+    for (const ImageFormat *format : kFormats)
+        if (qemuName == format->qemuName)
+            return format;
+    return nullptr;
 }
 
 bool IsRaw(const ImageFormat &format) { return &format == &kRaw; }

@@ -2,9 +2,11 @@
 #include "machine.h"
 
 #include <deque>
+#include <iterator>
 #include <memory>
 
 #include "error_codes.h"
+#include "image_format.h"
 #include "machine_state.h"
 #include "no_throw.h"
 #include "medium_attach.h"
@@ -51,6 +53,17 @@ void FillDevice(const Device &d, MachineDevice *out)
     out->beyondDiskReach = d.diskNumber != 0 && d.start + d.sectors > kDiskHandleReach ? 1 : 0;
 }
 
+// The format the flags say, null when they say none; false for a value no format has.
+bool SaidFormat(uint32_t flags, const ImageFormat **format)
+{
+    static constexpr const char *kNames[] = {nullptr, "raw", "qcow2", "vmdk", "vdi", "vpc", "vhdx"};
+    const uint32_t value = (flags & MACHINE_FORMAT_MASK) >> 8;
+    if (value >= std::size(kNames))
+        return false;
+    *format = value ? ImageFormatNamed(kNames[value]) : nullptr;
+    return true;
+}
+
 void FillNote(const AttachNote &note, MachineNote *out)
 {
     out->kind = note.kind;
@@ -75,6 +88,8 @@ uint32_t MachineAttachDisk(const char *path, uint32_t flags)
         MediumRequest request;
         request.access = (flags & MACHINE_READ_ONLY) ? MediumAccess::ReadOnly : MediumAccess::WriteIfAllowed;
         request.sectorSize = (flags & MACHINE_SECTOR_SIZE_4096) ? 4096 : (flags & MACHINE_SECTOR_SIZE_512) ? 512 : 0;
+        if (!SaidFormat(flags, &request.format))
+            return ERROR_INVALID_PARAMETER;
         if (APIRET rc = OpenMedium(path, request, &medium))
             return rc;
         medium->sectorSizeDeclared = request.sectorSize != 0;
@@ -153,15 +168,21 @@ const char *MachineAttachErrorText(uint32_t code)
     case ERROR_READ_FAULT: return "read error";
     case ERROR_WRITE_FAULT: return "write error";
     case ERROR_SHARING_VIOLATION: return "in use";
-    case ERROR_INVALID_PARAMETER: return "no path given";
+    case ERROR_INVALID_PARAMETER: return "no path given, or flags that say no known format";
     case MACHINE_ERROR_TOO_MANY_DISKS: return "too many disks: at most 16 can be attached";
     case MACHINE_ERROR_NO_DRIVE_LETTER: return "no drive letter left: drives end at Z:";
     case MACHINE_ERROR_NOT_A_MEDIUM: return "neither an image file nor a block device";
     case MACHINE_ERROR_IMAGE_IN_USE: return "image in use by another program (a running virtual machine?)";
     case MACHINE_ERROR_NO_QEMU_NBD: return "qemu-nbd and qemu-img are needed for this image: install qemu-utils";
     case MACHINE_ERROR_NBD_REFUSED: return "the NBD server could not be reached or refused the disk";
-    case MACHINE_ERROR_UNSAFE_BACKING: return "the image names a backing file that is not a plain local file";
+    case MACHINE_ERROR_UNSAFE_BACKING:
+        return "the image names a backing, data or extent file that is not a plain local file (a device, a link to "
+               "one, a URL)";
     case MACHINE_ERROR_NO_LIBNBD: return "libnbd is needed for this disk: install libnbd0";
+    case MACHINE_ERROR_UNWRITABLE_PART:
+        return "the image writes through a file (VMDK extent, qcow2 data file) that is another user's or not "
+               "writable: attach it read-only";
+    case MACHINE_ERROR_FORMAT_NOT_RAW: return "a block device or NBD export is attached as raw only";
     case MACHINE_ERROR_EMPTY_MEDIUM: return "empty: it holds not one whole 512-byte sector";
     default: return "cannot be used";
     }

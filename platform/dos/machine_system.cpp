@@ -133,6 +133,9 @@ uint32_t MachineAttachDescriptor(int fd, const char *path, uint32_t flags)
     return NoThrow([&]() -> APIRET {
         if (!path || !*path)
             return ERROR_INVALID_PARAMETER;
+        const uint32_t format = flags & MACHINE_FORMAT_MASK;
+        if (format != 0 && format != MACHINE_FORMAT_RAW)
+            return MACHINE_ERROR_FORMAT_NOT_RAW;
         return AttachHandedOver(owned, fd, path, flags);
     });
 }

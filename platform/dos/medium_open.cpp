@@ -64,8 +64,9 @@ APIRET CheckOpened(int fd, struct stat *st)
 APIRET OpenMedium(const std::string &path, const MediumRequest &request, std::shared_ptr<Medium> *out)
 {
     const MediumAccess access = request.access;
+    const bool saidNotRaw = request.format && !IsRaw(*request.format);
     if (IsNbdUri(path))
-        return OpenNbdUri(path, request, out);
+        return saidNotRaw ? MACHINE_ERROR_FORMAT_NOT_RAW : OpenNbdUri(path, request, out);
     if (APIRET rc = CheckPath(path))
         return rc;
     bool readOnly = true;
@@ -78,6 +79,11 @@ APIRET OpenMedium(const std::string &path, const MediumRequest &request, std::sh
         return rc;
     }
     std::shared_ptr<Medium> medium;
+    if (S_ISBLK(st.st_mode) && saidNotRaw) {
+        ::close(fd);
+        return MACHINE_ERROR_FORMAT_NOT_RAW;
+    }
+    const ImageFormat &format = request.format ? *request.format : SniffImageFormat(fd, DescriptorTextFor(path));
     if (S_ISBLK(st.st_mode)) {
         BlockDeviceInfo block;
         if (int rc = QueryBlockDevice(fd, &block)) {
@@ -91,7 +97,7 @@ APIRET OpenMedium(const std::string &path, const MediumRequest &request, std::sh
         medium = std::make_shared<BlockDeviceMedium>(path, fd, block, st.st_rdev);
         medium->sectors = block.bytes / kSectorSize;
         readOnly = readOnly || block.readOnly;
-    } else if (const ImageFormat &format = SniffImageFormat(fd); !IsRaw(format)) {
+    } else if (!IsRaw(format)) {
         return OpenImageThroughQemu(path, fd, format, readOnly, request, out);
     } else {
         medium = std::make_shared<ImageFileMedium>(path, fd, request.sectorSize ? request.sectorSize : kSectorSize);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "doscalls.h"
+#include "image_format.h"
 #include "medium.h"
 
 namespace dos {
@@ -19,6 +20,7 @@ enum class MediumAccess {
 struct MediumRequest {
     MediumAccess access = MediumAccess::WriteIfAllowed;
     uint32_t sectorSize = 0;  // the unit an image's partition tables count in; 0 for 512
+    const ImageFormat *format = nullptr;  // an image file's format as the user said it; null: found
 };
 
 // Only regular files and block devices are opened at all: a FIFO would block the open

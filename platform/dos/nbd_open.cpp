@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "error_codes.h"
 #include "journal_identity.h"
@@ -122,7 +123,8 @@ APIRET OpenImageThroughQemu(const std::string &path, int fd, const ImageFormat &
     char canonical[PATH_MAX];
     if (!examined || !::realpath(path.c_str(), canonical))
         return ErrnoToCode(errno, Transfer::Open);
-    if (APIRET rc = CheckImageReferences(canonical, format.qemuName, attached))
+    std::vector<struct stat> files;
+    if (APIRET rc = CheckImageReferences(canonical, format.qemuName, attached, !readOnly, &files))
         return rc;
     Connection connection;
     if (APIRET rc = NewConnection(&connection))
@@ -132,6 +134,8 @@ APIRET OpenImageThroughQemu(const std::string &path, int fd, const ImageFormat &
         return rc;
     if (!server->holds(attached))
         return MACHINE_ERROR_NBD_REFUSED;
+    if (!server->holdsOnly(files))
+        return MACHINE_ERROR_UNSAFE_BACKING;
     std::shared_ptr<NbdMedium> medium;
     if (APIRET rc = MakeMedium(path, format.kind, connection, std::move(server), readOnly, request, &medium))
         return rc;

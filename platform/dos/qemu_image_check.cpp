@@ -10,9 +10,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "block_device.h"
 #include "file_io.h"
 #include "image_format.h"
 #include "machine.h"
+#include "qemu_info_json.h"
 #include "qemu_nbd_child.h"
 
 extern char **environ;
@@ -45,18 +47,25 @@ std::string ReadPart(int fd, uint64_t offset, size_t count)
     return ReadFully(fd, bytes.data(), count, offset) == 0 ? bytes : "";
 }
 
+// A file name an image's own header gives, and where a relative one is taken from: the
+// image's folder, or (qcow2's data file) the working folder.
+struct HeaderName {
+    std::string name;
+    bool fromWorkingFolder = false;
+};
+
 // The backing file name and the external data file name a qcow2 header gives.
-std::vector<std::string> Qcow2Names(const std::string &header)
+std::vector<HeaderName> Qcow2Names(const std::string &header)
 {
     constexpr uint32_t kDataFileExtension = 0x44415441;  // "DATA"
-    std::vector<std::string> names;
+    std::vector<HeaderName> names;
     if (header.size() < 104)
         return names;
     const auto *h = reinterpret_cast<const unsigned char *>(header.data());
     const uint64_t backingOffset = BigEndian64(h + 8);
     const uint32_t backingSize = BigEndian32(h + 16);
     if (backingOffset != 0 && backingOffset < header.size())
-        names.push_back(header.substr(size_t(backingOffset), backingSize));
+        names.push_back({header.substr(size_t(backingOffset), backingSize)});
     if (BigEndian32(h + 4) < 3)
         return names;
     for (uint64_t at = BigEndian32(h + 100); at + 8 <= header.size();) {
@@ -65,16 +74,16 @@ std::vector<std::string> Qcow2Names(const std::string &header)
         if (type == 0 || at + 8 + length > header.size())
             break;
         if (type == kDataFileExtension)
-            names.push_back(header.substr(size_t(at + 8), length));
+            names.push_back({header.substr(size_t(at + 8), length), true});
         at += 8 + ((uint64_t(length) + 7) & ~uint64_t(7));
     }
     return names;
 }
 
 // The extent files and the parent a VMDK descriptor names, each between quotes.
-std::vector<std::string> DescriptorNames(const std::string &descriptor)
+std::vector<HeaderName> DescriptorNames(const std::string &descriptor)
 {
-    std::vector<std::string> names;
+    std::vector<HeaderName> names;
     size_t start = 0;
     while (start < descriptor.size()) {
         size_t end = descriptor.find('\n', start);
@@ -88,13 +97,13 @@ std::vector<std::string> DescriptorNames(const std::string &descriptor)
         const size_t open = line.find('"');
         const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
         if (close != std::string::npos)
-            names.push_back(line.substr(open + 1, close - open - 1));
+            names.push_back({line.substr(open + 1, close - open - 1)});
     }
     return names;
 }
 
 // Read from the image itself, before qemu-img opens anything it names.
-std::vector<std::string> NamesInHeader(int fd, const std::string &format)
+std::vector<HeaderName> NamesInHeader(int fd, const std::string &format)
 {
     const std::string head = ReadPart(fd, 0, kHeaderRead);
     if (format == "qcow2")
@@ -113,8 +122,21 @@ std::vector<std::string> NamesInHeader(int fd, const std::string &format)
     return DescriptorNames(ReadPart(fd, descriptorSector * 512, size_t(std::min<uint64_t>(descriptorSectors * 512, kHeaderRead))));
 }
 
+std::string FolderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// A relative name as qemu takes it: from `folder`, or from the working folder for "".
+std::string Resolved(const std::string &name, const std::string &folder)
+{
+    return name.starts_with('/') ? name : folder + name;
+}
+
 // qemu-img's report on the image alone: `info` opens neither the backing chain nor (with
 // -U) takes qemu's lock, so an image a virtual machine runs on can still be examined.
+// Without a format qemu-img finds one as qemu-nbd would for a backing file.
 int ImageReport(const std::string &qemuImg, const std::string &image, const std::string &format, std::string *report)
 {
     int out[2];
@@ -125,7 +147,10 @@ int ImageReport(const std::string &qemuImg, const std::string &image, const std:
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<std::string> arguments = {qemuImg, "info", "--output=json", "-U", "-f", format, "--", image};
+    std::vector<std::string> arguments = {qemuImg, "info", "--output=json", "-U"};
+    if (!format.empty())
+        arguments.insert(arguments.end(), {"-f", format});
+    arguments.insert(arguments.end(), {"--", image});
     std::vector<char *> argv;
     for (std::string &a : arguments)
         argv.push_back(a.data());
@@ -155,96 +180,127 @@ int ImageReport(const std::string &qemuImg, const std::string &image, const std:
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : EIO;
 }
 
-unsigned HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return unsigned(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return unsigned(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return unsigned(c - 'A' + 10);
-    return 16;
-}
+bool IsRefusedWrite(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Every string value of `key` in a JSON text, unescaped; a \u escape beyond one byte
-// becomes '?', which can never make a name look plainer than it is.
-std::vector<std::string> JsonStrings(const std::string &json, const std::string &key)
+// Whether a loop device shows some of the file and it, or one of its partitions, is
+// mounted or held: a write through the image would land under that file system.
+bool BacksAClaimedLoopDevice(const struct stat &file)
 {
-    std::vector<std::string> values;
-    const std::string quotedKey = "\"" + key + "\"";
-    for (size_t at = json.find(quotedKey); at != std::string::npos; at = json.find(quotedKey, at + 1)) {
-        size_t p = at + quotedKey.size();
-        while (p < json.size() && (json[p] == ' ' || json[p] == ':'))
-            ++p;
-        if (p >= json.size() || json[p] != '"')
-            continue;
-        std::string value;
-        for (++p; p < json.size() && json[p] != '"'; ++p) {
-            if (json[p] != '\\' || p + 1 >= json.size()) {
-                value += json[p];
-                continue;
-            }
-            const char escaped = json[++p];
-            if (escaped == 'u' && p + 4 < json.size()) {
-                unsigned code = 0;
-                for (int i = 1; i <= 4; ++i)
-                    code = code * 16 + HexDigit(json[p + size_t(i)]);
-                value += code < 0x80 ? char(code) : '?';
-                p += 4;
-            } else {
-                value += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
-            }
+    for (const LoopBacking &loop : LoopDevicesBackedBy(file.st_dev, file.st_ino)) {
+        std::vector<std::string> nodes = {loop.node};
+        for (const KernelPartition &partition : ListKernelPartitions(loop.device))
+            nodes.push_back(partition.node);
+        for (const std::string &node : nodes) {
+            const int fd = ::open(node.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            if (fd >= 0)
+                ::close(fd);
+            else if (errno == EBUSY)
+                return true;
         }
-        values.push_back(value);
     }
-    return values;
+    return false;
 }
 
-bool AllPlain(const std::vector<std::string> &names)
-{
-    for (const std::string &name : names)
-        if (!IsPlainLocalName(name))
-            return false;
-    return true;
-}
+// How qemu opens a file an image names: a backing file only to read it, extents and data
+// files as the image itself is opened.
+enum class Use { Read, AsTheImage };
 
-// `expected` is the attached file at the top of the chain, null below it.
-APIRET CheckLevel(const std::string &qemuImg, const std::string &image, std::string format, int depth,
-                  const struct stat *expected)
-{
-    if (depth > kLongestChain)
-        return MACHINE_ERROR_UNSAFE_BACKING;
-    const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return MACHINE_ERROR_UNSAFE_BACKING;
-    struct stat st;
-    const bool regular = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
-    if (regular && expected && !IsSameFile(st, *expected)) {
-        ::close(fd);
-        return MACHINE_ERROR_NBD_REFUSED;
+// One image's whole chain, checked from its top: what it names, level by level, before
+// qemu-img or qemu-nbd opens it, and the files it may open, for what the server holds.
+class ReferenceCheck {
+public:
+    ReferenceCheck(std::string qemuImg, bool writing, const struct stat &top)
+        : qemuImg_(std::move(qemuImg)), writing_(writing), top_(top)
+    {
+        files.push_back(top);
     }
-    if (format.empty())
-        format = SniffImageFormat(fd).qemuName;
-    const bool plainHeader = regular && AllPlain(NamesInHeader(fd, format));
-    ::close(fd);
-    if (!plainHeader)
-        return MACHINE_ERROR_UNSAFE_BACKING;
-    if (format == "raw")
-        return NO_ERROR;
 
-    std::string report;
-    if (ImageReport(qemuImg, image, format, &report) != 0)
-        return MACHINE_ERROR_NBD_REFUSED;
-    for (const char *key : {"filename", "backing-filename", "full-backing-filename", "data-file"})
-        if (!AllPlain(JsonStrings(report, key)))
+    // `format` "" for a backing file whose image leaves its format to probing.
+    APIRET level(const std::string &image, const std::string &format, int depth)
+    {
+        if (depth > kLongestChain)
             return MACHINE_ERROR_UNSAFE_BACKING;
-    const std::vector<std::string> backing = JsonStrings(report, "full-backing-filename");
-    if (backing.empty())
+        const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            return MACHINE_ERROR_UNSAFE_BACKING;
+        struct stat st;
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (regular && depth == 0 && !IsSameFile(st, top_)) {
+            ::close(fd);
+            return MACHINE_ERROR_NBD_REFUSED;
+        }
+        // qemu probes a backing file's format, and takes a descriptor whatever its name.
+        const std::string found = SniffImageFormat(fd, DescriptorText::Counts).qemuName;
+        const std::string told = format.empty() ? found : format;
+        const std::vector<HeaderName> names = regular ? NamesInHeader(fd, told) : std::vector<HeaderName>{};
+        ::close(fd);
+        if (!regular)
+            return MACHINE_ERROR_UNSAFE_BACKING;
+        for (const HeaderName &name : names)
+            if (!IsRegularLocalFile(Resolved(name.name, name.fromWorkingFolder ? "" : FolderOf(image))))
+                return MACHINE_ERROR_UNSAFE_BACKING;
+        if (told == "raw" && !format.empty())
+            return NO_ERROR;
+
+        std::string report;
+        QemuImageInfo info;
+        if (ImageReport(qemuImg_, image, format, &report) != 0 || !ReadQemuImageInfo(report, &info))
+            return MACHINE_ERROR_NBD_REFUSED;
+        if (info.format != told)
+            return MACHINE_ERROR_UNSAFE_BACKING;  // probed as something its header was not read as
+        for (const std::string &name : info.names)
+            if (!IsPlainLocalName(name))
+                return MACHINE_ERROR_UNSAFE_BACKING;
+        const Use use = depth == 0 ? Use::AsTheImage : Use::Read;
+        for (const std::vector<std::string> *list : {&info.parts, &info.dataFiles})
+            for (const std::string &name : *list)
+                if (APIRET rc = file(Resolved(name, ""), use))
+                    return rc;
+        if (info.backing.empty())
+            return NO_ERROR;
+        if (APIRET rc = file(info.backing, Use::Read))
+            return rc;
+        return level(info.backing, info.backingFormat, depth + 1);
+    }
+
+    std::vector<struct stat> files;
+
+private:
+    static bool IsRegularLocalFile(const std::string &name)
+    {
+        struct stat st;
+        return IsPlainLocalName(name) && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+
+    // A file the image makes qemu open: a regular file (a link to a device is the
+    // device), opened as qemu will open it; one written through the image belongs to
+    // the image's owner, so an image never writes into someone else's file.
+    APIRET file(const std::string &name, Use use)
+    {
+        struct stat named;
+        if (!IsPlainLocalName(name) || ::stat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+            return MACHINE_ERROR_UNSAFE_BACKING;
+        const bool written = writing_ && use == Use::AsTheImage;
+        const int fd = ::open(name.c_str(), (written ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            return written && IsRefusedWrite(errno) ? MACHINE_ERROR_UNWRITABLE_PART : MACHINE_ERROR_UNSAFE_BACKING;
+        struct stat st;
+        const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && IsSameFile(st, named);
+        ::close(fd);
+        if (!same)
+            return MACHINE_ERROR_UNSAFE_BACKING;
+        if (written && st.st_uid != top_.st_uid)
+            return MACHINE_ERROR_UNWRITABLE_PART;
+        if (written && BacksAClaimedLoopDevice(st))
+            return ERROR_SHARING_VIOLATION;
+        files.push_back(st);
         return NO_ERROR;
-    const std::vector<std::string> backingFormat = JsonStrings(report, "backing-filename-format");
-    return CheckLevel(qemuImg, backing.front(), backingFormat.empty() ? "" : backingFormat.front(), depth + 1,
-                      nullptr);
-}
+    }
+
+    const std::string qemuImg_;
+    const bool writing_;
+    const struct stat top_;
+};
 
 }  // namespace
 
@@ -256,12 +312,19 @@ bool IsPlainLocalName(const std::string &name)
     return first == std::string::npos || name[first] == '/';
 }
 
-APIRET CheckImageReferences(const std::string &image, const char *format, const struct stat &attached)
+APIRET CheckImageReferences(const std::string &image, const char *format, const struct stat &attached, bool writing,
+                             std::vector<struct stat> *files)
 {
     const std::string qemuImg = FindProgram("qemu-img");
     if (qemuImg.empty())
         return MACHINE_ERROR_NO_QEMU_NBD;
-    return CheckLevel(qemuImg, image, format, 0, &attached);
+    if (writing && BacksAClaimedLoopDevice(attached))
+        return ERROR_SHARING_VIOLATION;
+    ReferenceCheck check(qemuImg, writing, attached);
+    if (APIRET rc = check.level(image, format, 0))
+        return rc;
+    *files = std::move(check.files);
+    return NO_ERROR;
 }
 
 }  // namespace dos

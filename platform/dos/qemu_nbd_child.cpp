@@ -1,5 +1,6 @@
 #include "qemu_nbd_child.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -255,20 +256,46 @@ bool IsSameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool QemuNbdChild::holds(const struct stat &file) const
+namespace {
+
+// Calls `visit` with what each descriptor of process `pid` refers to until it returns
+// false; false when that happened or the process's descriptors cannot be read.
+template <typename Visit>
+bool EveryDescriptor(pid_t pid, Visit visit)
 {
-    const std::string folder = "/proc/" + std::to_string(pid_) + "/fd";
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
     DIR *descriptors = ::opendir(folder.c_str());
     if (!descriptors)
         return false;
-    bool found = false;
-    while (const dirent *entry = found ? nullptr : ::readdir(descriptors)) {
+    bool all = true;
+    while (const dirent *entry = all ? ::readdir(descriptors) : nullptr) {
         struct stat st;
-        found = entry->d_name[0] != '.' && ::stat((folder + "/" + entry->d_name).c_str(), &st) == 0 &&
-                IsSameFile(st, file);
+        if (entry->d_name[0] != '.' && ::stat((folder + "/" + entry->d_name).c_str(), &st) == 0)
+            all = visit(st);
     }
     ::closedir(descriptors);
-    return found;
+    return all;
+}
+
+}  // namespace
+
+bool QemuNbdChild::holds(const struct stat &file) const
+{
+    return pid_ > 0 && !EveryDescriptor(pid_, [&](const struct stat &st) { return !IsSameFile(st, file); });
+}
+
+bool QemuNbdChild::holdsOnly(const std::vector<struct stat> &files) const
+{
+    struct stat errors;
+    if (pid_ <= 0 || ::fstat(errors_, &errors) != 0)
+        return false;
+    return EveryDescriptor(pid_, [&](const struct stat &st) {
+        if (!S_ISBLK(st.st_mode) && !S_ISREG(st.st_mode))
+            return true;
+        if (IsSameFile(st, errors))
+            return true;
+        return std::any_of(files.begin(), files.end(), [&](const struct stat &f) { return IsSameFile(st, f); });
+    });
 }
 
 QemuNbdChild::~QemuNbdChild()

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 #include "os2def.h"
 
@@ -37,6 +38,11 @@ public:
     // Whether the running child has `file` open: the image it serves is the one that
     // was told and checked, not a file put in its path since.
     bool holds(const struct stat &file) const;
+
+    // Whether every block device and regular file the running child has open is one of
+    // `files` (its own standard error aside): no device, and nothing put in the place
+    // of a file since it was checked.
+    bool holdsOnly(const std::vector<struct stat> &files) const;
 
 private:
     APIRET refusal();  // why a started child refused, after it ended

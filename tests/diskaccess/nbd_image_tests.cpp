@@ -76,7 +76,7 @@ protected:
 
     std::string convert(const std::string &format, const std::string &options = "")
     {
-        const std::string image = dir_.file("disk." + format + (options.empty() ? "" : ".fixed"));
+        const std::string image = dir_.file(std::string(options.empty() ? "disk." : "disk-fixed.") + format);
         EXPECT_TRUE(ConvertImage(raw_, image, format, options)) << format;
         return image;
     }
@@ -425,7 +425,6 @@ TEST_F(ImageTest, ShortAndBrokenFilesAreHandled)
         {"conectix", {MACHINE_ERROR_NBD_REFUSED}},
         {std::string(600, '\0') + "conectix", {NO_ERROR}},
         {std::string(512, '\0') + "conectix" + std::string(504, '\0'), {MACHINE_ERROR_NBD_REFUSED}},
-        {"# Disk DescriptorFile\n", {MACHINE_ERROR_NBD_REFUSED}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.content.substr(0, 24)));

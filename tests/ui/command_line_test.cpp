@@ -52,7 +52,8 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput)
 {
     const Outcome help = Run("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: tarvin [--read-only] [--sector-size N] [DISK...]"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage: tarvin [--read-only] [--sector-size N] [[--format F] DISK...]"),
+              std::string::npos);
     EXPECT_EQ(help.err, "");
 
     const Outcome version = Run("--version");
@@ -110,6 +111,35 @@ TEST_F(CommandLineTest, ListNamesTheFormatOfAVirtualMachineImage)
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(ListRow(outcome.out, "C:").back(), raw);
     EXPECT_NE(outcome.out.find(qcow2 + " (qcow2 image)"), std::string::npos) << outcome.out;
+}
+
+// A raw disk whose last sector begins with a VHD footer's "conectix" opens raw only with
+// --format raw, which holds for the DISKs after it up to the next --format.
+TEST_F(CommandLineTest, FormatSaysWhatTheDisksAfterItAre)
+{
+    if (std::system("command -v qemu-img >/dev/null && command -v qemu-nbd >/dev/null") != 0)
+        GTEST_SKIP() << "qemu-utils is not installed";
+    const std::string raw = dir_.file("disk.img"), qcow2 = dir_.file("disk.qcow2");
+    testimg::MakeStandardDisk(raw);
+    ASSERT_EQ(std::system(("qemu-img convert -O qcow2 " + Quoted(raw) + " " + Quoted(qcow2)).c_str()), 0);
+    struct stat st;
+    ASSERT_EQ(::stat(raw.c_str(), &st), 0);
+    const std::string footer = "conectix";
+    testimg::WriteFileBytes(raw, uint64_t(st.st_size) - 512, std::vector<unsigned char>(footer.begin(), footer.end()));
+
+    EXPECT_NE(Run("--list " + Quoted(raw)).status, 0) << "taken for a VHD by its footer";
+    const Outcome outcome = Run("--list --format raw " + Quoted(raw) + " --format qcow2 " + Quoted(qcow2));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ListRow(outcome.out, "C:").back(), raw);
+    EXPECT_EQ(ListRow(outcome.out, "1:").back(), raw);
+    EXPECT_NE(outcome.out.find(qcow2 + " (qcow2 image)"), std::string::npos) << outcome.out;
+
+    for (const std::string &wrong : {"--format raw", "--format ext4 " + Quoted(raw), Quoted(raw) + " --format"}) {
+        SCOPED_TRACE(wrong);
+        const Outcome refused = Run("--list " + wrong);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("--format"), std::string::npos) << refused.err;
+    }
 }
 
 TEST_F(CommandLineTest, DiskThatCannotBeAttachedEndsBeforeAnyWindow)

@@ -13,6 +13,18 @@ extern "C" {
 /* An image of a disk with 4096-byte logical sectors: its partition tables count in them.
  * Block devices and NBD exports say their own sector size. */
 #define MACHINE_SECTOR_SIZE_4096 2u
+/* The format of an image file, said instead of found (one value in bits 8 to 11): a raw
+ * disk whose first sector happens to hold a VMDK descriptor's text, or whose last starts
+ * with a VHD footer's "conectix", is opened raw with MACHINE_FORMAT_RAW. Without one the
+ * content tells, and a VMDK descriptor counts only in a file whose name ends in ".vmdk".
+ * Block devices and NBD URIs take MACHINE_FORMAT_RAW only. */
+#define MACHINE_FORMAT_MASK  0xF00u
+#define MACHINE_FORMAT_RAW   0x100u
+#define MACHINE_FORMAT_QCOW2 0x200u
+#define MACHINE_FORMAT_VMDK  0x300u
+#define MACHINE_FORMAT_VDI   0x400u
+#define MACHINE_FORMAT_VPC   0x500u /* VHD */
+#define MACHINE_FORMAT_VHDX  0x600u
 /* An image of a disk with 512-byte sectors, said by the user: a GPT header found only at
  * byte 4096 then leaves the disk without its GPT, and a note says so. */
 #define MACHINE_SECTOR_SIZE_512 4u
@@ -29,8 +41,10 @@ extern "C" {
 #define MACHINE_ERROR_IMAGE_IN_USE    1004u /* a virtual-machine image another program (a running VM) holds */
 #define MACHINE_ERROR_NO_QEMU_NBD     1005u /* qemu-nbd or qemu-img, needed for a virtual-machine image, is missing */
 #define MACHINE_ERROR_NBD_REFUSED     1006u /* the NBD server could not be reached or refused the export */
-#define MACHINE_ERROR_UNSAFE_BACKING  1007u /* the image names a backing or data file that is not a plain local file */
+#define MACHINE_ERROR_UNSAFE_BACKING  1007u /* the image names a backing, data or extent file that is not a plain local file */
 #define MACHINE_ERROR_NO_LIBNBD       1008u /* libnbd, needed for virtual-machine images and NBD URIs, is not installed */
+#define MACHINE_ERROR_UNWRITABLE_PART 1009u /* a file the image writes through (VMDK extent, qcow2 data file) may not be written as the image: another owner's, or not writable */
+#define MACHINE_ERROR_FORMAT_NOT_RAW  1010u /* a format other than raw was said for a block device or an NBD URI */
 #define MACHINE_ERROR_EMPTY_MEDIUM    1011u /* not one whole 512-byte sector: an empty file or device, or one shorter than a sector */
 
 DOSCALLS_API uint32_t MachineAttachDisk(const char *path, uint32_t flags); /* image file or block device; 0 or an error code */
