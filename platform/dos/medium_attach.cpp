@@ -401,14 +401,16 @@ APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium
 
     AttachedTable table;
     table.unit = TableUnit(*medium, first);
-    if (int rc = ProbePartitionTable(medium->probeDescriptor(), table.unit, &table.kind, &table.partitions))
+    // An NBD medium fills its probe copy anew on each call: one copy serves both probes.
+    const int probe = medium->probeDescriptor();
+    if (int rc = ProbePartitionTable(probe, table.unit, &table.kind, &table.partitions))
         return ErrnoToCode(rc, Transfer::Read);
     FatBpb bpb;
     const bool fatVolume = ReadPlausibleFatBootSector(first, &bpb);
     const bool emptyMbr = table.kind == TableKind::Mbr && table.partitions.empty();
     MediumContent content;
     if (emptyMbr || (table.kind == TableKind::None && !fatVolume))
-        content = DescribeMediumContent(medium->probeDescriptor(), table.unit);
+        content = DescribeMediumContent(probe, table.unit);
     // libblkid reads an exFAT boot sector as an MBR without entries: the volume is what
     // such a medium holds.
     if (emptyMbr && content.volume)
