@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "captured_run.h"
 #include "disk_images.h"
@@ -80,11 +82,146 @@ TEST_F(SystemDisksTest, ReadOnlyAttachesEveryDiskReadOnly)
     EXPECT_NE(listed.out.find(disk_->path() + " (read-only)"), std::string::npos) << listed.out;
 }
 
+// A loop device's backing file names its model, and any USB stick may carry a model or
+// serial of its choosing: neither reaches the terminal with its control characters.
+TEST_F(SystemDisksTest, ModelsAndSerialsFromOutsideAreShownEscaped)
+{
+    const std::string folder = dir_.file("sys/block/" + disk_->path().substr(5));
+    std::ofstream(folder + "/loop/backing_file") << "/srv/x\x1b]0;owned\x07\x1b[2J\xc2\x9b" "31m\n";
+    std::ofstream(folder + "/serial") << "S\x1b[8mN\t1\n";
+    const Outcome listed = Run("--list --system");
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("model \"/srv/x\\x1b]0;owned\\x07\\x1b[2J\\u009b31m\", serial \"S\\x1b[8mN\\t1\"\n"),
+              std::string::npos)
+        << listed.out;
+    for (const char c : listed.out + listed.err)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c) << " in " << listed.out;
+}
+
 TEST_F(SystemDisksTest, SystemTakesNoDiskArguments)
 {
     const Outcome refused = Run("--system " + dir_.file("disk.img"));
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("--system takes no DISK"), std::string::npos) << refused.err;
+}
+
+// A machine where not every disk opens, run as the user "nobody": one loop device is
+// nobody's own, the other stays root's alone, as the machine blocks a disk, and no disk
+// service is there to open it instead; a third disk the listing names has gone from
+// /dev since. Needs setpriv besides root and loop devices.
+class UnopenableDisksTest : public ::testing::Test {
+protected:
+    static constexpr uid_t kNobody = 65534;
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to make loop devices and to run as another user";
+        if (::access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "setpriv is missing";
+        gone_ = "/dev/sdzzz";
+        if (::access(gone_.c_str(), F_OK) == 0)
+            GTEST_SKIP() << gone_ << " exists on this machine";
+        ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+        testimg::MakeStandardDisk(dir_.file("usable.img"));
+        testimg::MakeStandardDisk(dir_.file("blocked.img"));
+        std::string whyNot;
+        usable_ = testimg::LoopDevice::Attach(dir_.file("usable.img"), &whyNot);
+        if (usable_)
+            blocked_ = testimg::LoopDevice::Attach(dir_.file("blocked.img"), &whyNot);
+        if (!usable_ || !blocked_)
+            GTEST_SKIP() << whyNot;
+        // udev sets a new device's owner on its own time: let it finish before ours.
+        std::system("udevadm settle >/dev/null 2>&1");
+        ASSERT_EQ(::stat(usable_->path().c_str(), &usableNode_), 0);
+        ASSERT_EQ(::chown(usable_->path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(usable_->path().c_str(), 0600), 0);
+        ASSERT_EQ(::mkdir(dir_.file("state").c_str(), 0700), 0);
+        ASSERT_EQ(::chown(dir_.file("state").c_str(), kNobody, kNobody), 0);
+        if (Run("sys", "/bin/sh -c 'exec 3<" + blocked_->path() + "'").status == 0)
+            GTEST_SKIP() << "nobody may open " << blocked_->path() << " here";
+
+        for (const std::string root : {"sys", "sys-unusable"}) {
+            if (root == "sys")
+                ListLoop(root, *usable_, "usable.img");
+            ListLoop(root, *blocked_, "blocked.img");
+            const std::string folder = dir_.file(root + "/block/" + gone_.substr(5));
+            ASSERT_EQ(std::system(("mkdir -p '" + folder + "/device'").c_str()), 0);
+            std::ofstream(folder + "/size") << "8192\n";
+        }
+    }
+
+    void TearDown() override
+    {
+        if (usable_ && usableNode_.st_mode != 0) {
+            ::chown(usable_->path().c_str(), usableNode_.st_uid, usableNode_.st_gid);
+            ::chmod(usable_->path().c_str(), usableNode_.st_mode & 07777);
+        }
+    }
+
+    void ListLoop(const std::string &root, const testimg::LoopDevice &device, const std::string &image)
+    {
+        const std::string folder = dir_.file(root + "/block/" + device.path().substr(5));
+        ASSERT_EQ(std::system(("mkdir -p '" + folder + "/loop'").c_str()), 0);
+        std::ofstream(folder + "/size") << "8192\n";
+        std::ofstream(folder + "/loop/backing_file") << dir_.file(image);
+    }
+
+    // Runs `command` as nobody with the fake tree `root`, and a system bus that is not there.
+    Outcome Run(const std::string &root, const std::string &command)
+    {
+        return RunCaptured("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups env TARVIN_SYSFS_ROOT='" +
+                               dir_.file(root) + "' DBUS_SYSTEM_BUS_ADDRESS='unix:path=" + dir_.file("no-bus") +
+                               "' XDG_STATE_HOME='" + dir_.file("state") +
+                               "' QT_QPA_PLATFORM=offscreen timeout 20 " + command,
+                           dir_.path());
+    }
+
+    // The two disks that did not attach have their lines, and the usable one none.
+    void ExpectSkipped(const std::string &err)
+    {
+        EXPECT_NE(err.find("tarvin: " + blocked_->path() + ": skipped (error 5: "), std::string::npos) << err;
+        EXPECT_NE(err.find("tarvin: " + gone_ + ": skipped (error 2: No such file or directory)\n"), std::string::npos)
+            << err;
+        EXPECT_EQ(err.find(usable_->path()), std::string::npos) << err;
+        EXPECT_EQ(err.find("cannot attach"), std::string::npos) << err;
+    }
+
+    testimg::TempDir dir_;
+    std::unique_ptr<testimg::LoopDevice> usable_, blocked_;
+    struct stat usableNode_ = {};
+    std::string gone_;
+};
+
+TEST_F(UnopenableDisksTest, ListSkipsTheDisksThatDoNotOpenAndAttachesTheRest)
+{
+    const Outcome listed = Run("sys", "'" + std::string(TARVIN_BINARY) + "' --list --system");
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const std::vector<std::string> disk = ListRow(listed.out, "1:");
+    ASSERT_FALSE(disk.empty()) << listed.out;
+    EXPECT_EQ(disk.back(), usable_->path()) << listed.out;
+    EXPECT_FALSE(ListRow(listed.out, "C:").empty()) << listed.out;
+    EXPECT_TRUE(ListRow(listed.out, "2:").empty()) << listed.out;
+    ExpectSkipped(listed.err);
+}
+
+TEST_F(UnopenableDisksTest, WindowsStartWithTheDisksThatAttached)
+{
+    // The windows end after their first paint here.
+    const Outcome started =
+        Run("sys", "env LD_PRELOAD='" FIRST_PAINT_EXIT "' '" + std::string(TARVIN_BINARY) + "' --system");
+    EXPECT_EQ(started.status, 0) << started.err;
+    ExpectSkipped(started.err);
+}
+
+TEST_F(UnopenableDisksTest, NoDiskThatOpensIsStillAFailure)
+{
+    const Outcome refused = Run("sys-unusable", "'" + std::string(TARVIN_BINARY) + "' --list --system");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    const std::string last = "tarvin: --system: this machine shows no disk Tarvin can attach\n";
+    ASSERT_GE(refused.err.size(), last.size()) << refused.err;
+    EXPECT_EQ(refused.err.substr(refused.err.size() - last.size()), last);
 }
 
 }  // namespace
