@@ -2,8 +2,13 @@
 // of sectors moved track by track, under the device lock.
 #include "exports.h"
 
+#include <cstdint>
+
 #include "device_geometry.h"
+#include "device_parameter_layout.h"
 #include "kelmor_handles.h"
+#include "little_endian_fields.h"
+#include "track_layout.h"
 #include "track_transfer.h"
 
 using namespace kelmor;
@@ -22,6 +27,24 @@ APIRET SendLockCommand(HFILE handle, ULONG category, ULONG function)
                        sizeof data, &dataLength);
 }
 
+// A write's tracks are announced to the services as one run first, so its journal entry
+// is durable before the first track goes out and a track failing later never leaves the
+// earlier ones without a way back; the announcement failing writes nothing. A run whose
+// bytes a 32-bit length cannot name is journaled track by track.
+APIRET AnnounceWriteRun(HFILE handle, ULONG category, uint32_t rba, uint32_t count, unsigned char *buffer)
+{
+    const uint64_t bytes = uint64_t(count) * kSectorSize;
+    if (bytes > UINT32_MAX)
+        return NO_ERROR;
+    unsigned char packet[WRITE_RUN_PACKET_SIZE];
+    WriteLe32(packet + kWriteRunFirstSectorAt, rba);
+    WriteLe32(packet + kWriteRunSectorCountAt, count);
+    ULONG paramLength = sizeof packet;
+    ULONG dataLength = ULONG(bytes);
+    return DosDevIOCtl(handle, category, DSK_ANNOUNCEWRITERUN, packet, sizeof packet, &paramLength, buffer,
+                       ULONG(bytes), &dataLength);
+}
+
 // Lock, transfer, unlock. A refused lock ends the call only when the caller demands
 // the lock; the unlock goes out either way, since a lock that seemed refused may still
 // have been partly taken.
@@ -32,7 +55,9 @@ APIRET TransferUnderLock(HFILE handle, ULONG category, ULONG function, uint32_t 
     APIRET rc = SendLockCommand(handle, category, DSK_LOCKDRIVE);
     if (rc != NO_ERROR && lockRequirement == kLockRequired)
         return rc;
-    rc = TransferTracks(handle, category, function, rba, count, geometry, buffer);
+    rc = function == DSK_WRITETRACK ? AnnounceWriteRun(handle, category, rba, count, buffer) : NO_ERROR;
+    if (rc == NO_ERROR)
+        rc = TransferTracks(handle, category, function, rba, count, geometry, buffer);
     SendLockCommand(handle, category, DSK_UNLOCKDRIVE);
     return rc;
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "file_io.h"
+#include "journal_folder.h"
 
 namespace dos {
 
@@ -79,7 +80,7 @@ bool ParseSegmentName(const std::string &name, uint64_t *firstNumber)
         value = value << 4 | uint64_t(digit);
     }
     *firstNumber = value;
-    return true;
+    return value != 0;  // numbers start at 1
 }
 
 // The segments of an open folder, oldest first.
@@ -95,31 +96,25 @@ int ListSegments(int dirFd, std::vector<Segment> *segments)
         return rc;
     }
     segments->clear();
+    int rc = 0;
     while (struct dirent *entry = ::readdir(listing)) {
         Segment s;
         s.name = entry->d_name;
         struct stat st;
-        if (ParseSegmentName(s.name, &s.firstNumber) && ::fstatat(dirFd, s.name.c_str(), &st, 0) == 0) {
-            s.size = uint64_t(st.st_size);
-            segments->push_back(s);
-        }
+        if (!ParseSegmentName(s.name, &s.firstNumber) || ::fstatat(dirFd, s.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        // A link or anything but a plain file under a segment's name was not made here.
+        if (!S_ISREG(st.st_mode))
+            rc = kJournalNotTrusted;
+        s.size = uint64_t(st.st_size);
+        segments->push_back(s);
     }
     ::closedir(listing);
+    if (rc != 0)
+        return rc;
     std::sort(segments->begin(), segments->end(),
               [](const Segment &a, const Segment &b) { return a.firstNumber < b.firstNumber; });
     return 0;
-}
-
-// Each missing folder on the way is made private to its owner.
-int MakeFolder(const std::string &folder)
-{
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string prefix = folder.substr(0, slash);
-        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return errno;
-        if (slash == std::string::npos)
-            return 0;
-    }
 }
 
 int ReadWholeFile(int fd, std::vector<unsigned char> *bytes)
@@ -143,23 +138,10 @@ int ReadWholeFile(int fd, std::vector<unsigned char> *bytes)
     return 0;
 }
 
-// Calls `take` for each intact record from the start of a segment, up to the first torn
-// one; returns where the intact records end.
-template <typename Take>
-size_t WalkRecords(const std::vector<unsigned char> &bytes, Take take)
-{
-    size_t at = 0;
-    JournalEntry entry;
-    while (size_t length = DecodeJournalRecord(bytes.data() + at, bytes.size() - at, &entry)) {
-        take(entry);
-        at += length;
-    }
-    return at;
-}
-
-// Where the intact records of the newest segment end and the last number in it. The
-// trailer of an intact last record answers at once; after a crash the segment is read
-// and its torn tail cut off, so the next record follows an intact one.
+// Where the next record of the newest segment goes and the last number in it. The
+// trailer of an intact last record answers at once; else the segment is read, and a
+// torn tail after its last record (intact, or whole but damaged) is cut off, so the next
+// record follows one a reader steps over. Damage before that stays for --history to name.
 int FindSegmentEnd(int fd, const Segment &segment, uint64_t *end, uint64_t *lastNumber)
 {
     *end = 0;
@@ -187,9 +169,31 @@ int FindSegmentEnd(int fd, const Segment &segment, uint64_t *end, uint64_t *last
     std::vector<unsigned char> bytes;
     if (int rc = ReadWholeFile(fd, &bytes))
         return rc;
-    *end = WalkRecords(bytes, [&](const JournalEntry &entry) { *lastNumber = entry.number; });
-    if (::ftruncate(fd, off_t(*end)) != 0 || ::fdatasync(fd) != 0)
+    const SegmentScan scan = ScanJournalSegment(bytes.data(), bytes.size(), [](const JournalEntry &) {});
+    *lastNumber = std::max(*lastNumber, scan.lastNumber);
+    *end = bytes.size();
+    if (!scan.damage.empty() && scan.damage.back().to == bytes.size() && !scan.damage.back().whole)
+        *end = scan.damage.back().from;
+    if (*end < bytes.size() && (::ftruncate(fd, off_t(*end)) != 0 || ::fdatasync(fd) != 0))
         return errno;
+    return 0;
+}
+
+int OpenFolder(const JournalPlace &place, bool create, Fd *dir)
+{
+    int fd = -1;
+    if (int rc = OpenJournalFolder(place.folder, place.checkedFrom, create, &fd))
+        return rc;
+    dir->reset(fd);
+    return 0;
+}
+
+int OpenFile(int dirFd, const char *name, int flags, bool create, Fd *file)
+{
+    int fd = -1;
+    if (int rc = OpenJournalFile(dirFd, name, flags, create, &fd))
+        return rc;
+    file->reset(fd);
     return 0;
 }
 
@@ -216,16 +220,14 @@ void Prune(int dirFd, const std::vector<Segment> &segments, uint64_t limit)
 
 }  // namespace
 
-int AppendJournalEntry(const std::string &folder, uint64_t limit, JournalEntry *entry)
+int AppendJournalEntry(const JournalPlace &place, uint64_t limit, JournalEntry *entry)
 {
-    if (int rc = MakeFolder(folder))
+    Fd dir;
+    if (int rc = OpenFolder(place, true, &dir))
         return rc;
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid())
-        return errno;
-    Fd lock(::openat(dir.get(), kLockName, O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (!lock.valid())
-        return errno;
+    Fd lock;
+    if (int rc = OpenFile(dir.get(), kLockName, O_RDWR, true, &lock))
+        return rc;
     if (int rc = LockExclusively(lock.get()))
         return rc;
 
@@ -236,9 +238,8 @@ int AppendJournalEntry(const std::string &folder, uint64_t limit, JournalEntry *
     uint64_t end = 0;
     uint64_t lastNumber = 0;
     if (!segments.empty()) {
-        segment.reset(::openat(dir.get(), segments.back().name.c_str(), O_RDWR | O_CLOEXEC));
-        if (!segment.valid())
-            return errno;
+        if (int rc = OpenFile(dir.get(), segments.back().name.c_str(), O_RDWR, false, &segment))
+            return rc;
         if (int rc = FindSegmentEnd(segment.get(), segments.back(), &end, &lastNumber))
             return rc;
     }
@@ -249,7 +250,7 @@ int AppendJournalEntry(const std::string &folder, uint64_t limit, JournalEntry *
         Segment fresh;
         fresh.firstNumber = entry->number;
         fresh.name = SegmentName(fresh.firstNumber);
-        segment.reset(::openat(dir.get(), fresh.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        segment.reset(::openat(dir.get(), fresh.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!segment.valid())
             return errno;
         // The new name must be as durable as the record in it.
@@ -279,42 +280,50 @@ int AppendJournalEntry(const std::string &folder, uint64_t limit, JournalEntry *
 namespace {
 
 // The segments of a folder, oldest first; none when the folder does not exist.
-int ListFolder(const std::string &folder, Fd *dir, std::vector<Segment> *segments)
+int ListFolder(const JournalPlace &place, Fd *dir, std::vector<Segment> *segments)
 {
     segments->clear();
-    dir->reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir->valid())
-        return errno == ENOENT ? 0 : errno;
+    if (int rc = OpenFolder(place, false, dir))
+        return rc == ENOENT ? 0 : rc;
     return ListSegments(dir->get(), segments);
 }
 
-// The intact entries of one segment, oldest first; none when a writer has dropped it
-// since the listing.
-int ReadSegment(int dirFd, const Segment &segment, std::vector<JournalEntry> *entries)
+// The intact entries of one segment, oldest first, and its damage; none when a writer
+// has dropped it since the listing.
+int ReadSegment(int dirFd, const Segment &segment, std::vector<JournalEntry> *entries,
+                std::vector<JournalDamage> *damage)
 {
     entries->clear();
-    Fd file(::openat(dirFd, segment.name.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid())
-        return errno == ENOENT ? 0 : errno;
+    damage->clear();
+    Fd file;
+    if (int rc = OpenFile(dirFd, segment.name.c_str(), O_RDONLY, false, &file))
+        return rc == ENOENT ? 0 : rc;
     std::vector<unsigned char> bytes;
     if (int rc = ReadWholeFile(file.get(), &bytes))
         return rc;
-    WalkRecords(bytes, [&](const JournalEntry &entry) { entries->push_back(entry); });
+    *damage = ScanJournalSegment(bytes.data(), bytes.size(),
+                                 [&](const JournalEntry &entry) { entries->push_back(entry); })
+                  .damage;
     return 0;
 }
 
 }  // namespace
 
-int VisitJournal(const std::string &folder, const std::function<bool(const JournalEntry &)> &take)
+int VisitJournal(const JournalPlace &place, const std::function<bool(const JournalEntry &)> &take,
+                 const JournalDamageSink &damaged)
 {
     Fd dir;
     std::vector<Segment> segments;
-    if (int rc = ListFolder(folder, &dir, &segments))
+    if (int rc = ListFolder(place, &dir, &segments))
         return rc;
     std::vector<JournalEntry> entries;
+    std::vector<JournalDamage> damage;
     for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment) {
-        if (int rc = ReadSegment(dir.get(), *segment, &entries))
+        if (int rc = ReadSegment(dir.get(), *segment, &entries, &damage))
             return rc;
+        if (damaged)
+            for (const JournalDamage &stretch : damage)
+                damaged(place.folder + "/" + segment->name, stretch);
         for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
             if (!take(*entry))
                 return 0;
@@ -322,11 +331,11 @@ int VisitJournal(const std::string &folder, const std::function<bool(const Journ
     return 0;
 }
 
-int FindJournalEntry(const std::string &folder, uint64_t number, JournalEntry *found)
+int FindJournalEntry(const JournalPlace &place, uint64_t number, JournalEntry *found)
 {
     Fd dir;
     std::vector<Segment> segments;
-    if (int rc = ListFolder(folder, &dir, &segments))
+    if (int rc = ListFolder(place, &dir, &segments))
         return rc;
     // The last segment that starts at or before the number is the only one that can hold it.
     auto after = std::upper_bound(segments.begin(), segments.end(), number,
@@ -334,7 +343,8 @@ int FindJournalEntry(const std::string &folder, uint64_t number, JournalEntry *f
     if (after == segments.begin())
         return ENOENT;
     std::vector<JournalEntry> entries;
-    if (int rc = ReadSegment(dir.get(), *std::prev(after), &entries))
+    std::vector<JournalDamage> damage;
+    if (int rc = ReadSegment(dir.get(), *std::prev(after), &entries, &damage))
         return rc;
     for (JournalEntry &entry : entries) {
         if (entry.number == number) {

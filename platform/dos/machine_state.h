@@ -44,6 +44,13 @@ struct DriveCandidate {
     unsigned attachOrder = 0;
 };
 
+// A run the journal holds as one entry before its pieces are written (JournalRun).
+struct JournaledRun {
+    uint64_t offset = 0;  // bytes on the medium
+    std::vector<unsigned char> oldContents;
+    std::vector<uint32_t> newPieceSums;
+};
+
 struct Handle {
     Device device;
     int fd = -1;           // the handle's own description of its medium
@@ -54,6 +61,7 @@ struct Handle {
     bool physical = false; // from DosPhysicalDisk: category 9 only
     bool locked = false;
     uint64_t position = 0;
+    JournaledRun announcedRun;  // the track writes of the announced run; empty after the unlock
 };
 
 struct MachineState {

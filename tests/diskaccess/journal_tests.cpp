@@ -4,6 +4,9 @@
 // journal that cannot be written stops every method's write.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,7 +85,7 @@ TEST_P(JournalThroughKelmor, EachMethodsWriteIsUndoneByItsEntry)
         ASSERT_EQ(m.write(m.device, kRba, kRun, Pattern(kRun, 7).data()), 0u);
         ASSERT_EQ(DiskSectors(diskSector, kRun), Pattern(kRun, 7));
 
-        // A track method writes track by track: one entry per track it touches.
+        // One entry per call: a track method's run is journaled whole before its first track.
         const std::vector<Entry> written = EntriesAfter(before);
         if (GetParam() == Backend::DemoMachine) {
             EXPECT_TRUE(written.empty()) << "memory disks are lost at exit anyway";
@@ -182,6 +185,78 @@ TEST(JournalOnAPartitionNode, WriteThroughThePartitionIsUndone)
     EXPECT_EQ(MachineJournalUndo(entries[0].number, 0, &report), MACHINE_UNDO_DONE) << report.errorCode;
     EXPECT_EQ(testimg::ReadFileBytes(image, uint64_t(kHiddenSectorsC + kRba) * kSectorSize, kRun * kSectorSize),
               original);
+    MachineJournalConfigure("", 0);
+}
+
+uint64_t FileSize(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+uint64_t FreePages(const std::string &folder, uint64_t *pageSize)
+{
+    struct statvfs fs;
+    EXPECT_EQ(statvfs(folder.c_str(), &fs), 0);
+    *pageSize = fs.f_bsize;
+    return fs.f_bavail;
+}
+
+// A journal on a file system with room for the entry of a run's first track but not for
+// the whole run's: a track method's write that crosses a track boundary is refused
+// whole, before its first track goes out, and goes through as one entry once there is room.
+TEST(JournalOnANearlyFullFileSystem, TrackWriteIsJournaledWholeBeforeItsFirstTrack)
+{
+    testimg::TempDir dir;
+    const std::string small = dir.file("small");
+    ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
+    if (mount("tarvin-test", small.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs mount here (needs root)";
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{small};
+    const std::string image = dir.file("disk.img");
+    testimg::MakeStandardDisk(image);
+    MachineReset();
+    MachineJournalConfigure((small + "/journal").c_str(), 0);
+    ASSERT_EQ(MachineAttachDisk(image.c_str(), 0), 0u);
+    const std::string segment = small + "/journal/segment-0000000000000001.tvj";
+
+    for (const AccessMethod &m : kTrackMethods) {
+        SCOPED_TRACE(m.name);
+        const uint64_t sizeBefore = FileSize(segment);
+        ASSERT_EQ(m.write(m.device, 10, 1, Pattern(1, 1).data()), 0u);
+        const uint64_t size = FileSize(segment);
+        // A record grows by a sector's contents and its checksum for each sector more.
+        const uint64_t oneSector = size - sizeBefore;
+        const uint64_t firstTrack = oneSector + 7 * (kSectorSize + 4);  // sectors 1000 to 1007
+        uint64_t page = 0;
+        const auto pages = [&](uint64_t bytes) { return (bytes + page - 1) / page; };
+        const uint64_t free = FreePages(small, &page);
+        const uint64_t leave = pages(size + firstTrack) - pages(size);
+        ASSERT_GT(free, leave);
+        const std::string filler = small + "/filler";
+        testimg::WriteFileBytes(filler, 0, Bytes((free - leave) * page, 0));
+        ASSERT_EQ(FreePages(small, &page), leave);
+
+        const uint32_t diskSector = m.diskSector + kRba;
+        const Bytes original = testimg::ReadFileBytes(image, uint64_t(diskSector) * kSectorSize, kRun * kSectorSize);
+        EXPECT_EQ(m.write(m.device, kRba, kRun, Pattern(kRun, 2).data()), ERROR_SECTOR_NOT_FOUND) << "ENOSPC";
+        EXPECT_EQ(testimg::ReadFileBytes(image, uint64_t(diskSector) * kSectorSize, kRun * kSectorSize), original)
+            << "not even the first track";
+
+        ASSERT_EQ(unlink(filler.c_str()), 0);
+        ASSERT_EQ(m.write(m.device, kRba, kRun, Pattern(kRun, 2).data()), 0u);
+        const std::vector<Entry> entries = Entries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries[0].firstSector, diskSector);
+        EXPECT_EQ(entries[0].sectorCount, kRun) << "one entry for the whole run";
+        EXPECT_EQ(entries[1].sectorCount, 1u) << "the one-sector write before it";
+        EXPECT_EQ(MachineJournalUndo(entries[0].number, 0, nullptr), MACHINE_UNDO_DONE);
+        EXPECT_EQ(testimg::ReadFileBytes(image, uint64_t(diskSector) * kSectorSize, kRun * kSectorSize), original);
+    }
+    MachineReset();
     MachineJournalConfigure("", 0);
 }
 

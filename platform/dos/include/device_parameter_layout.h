@@ -45,4 +45,10 @@ inline constexpr unsigned kTrackEntryNumberAt = 0;
 inline constexpr unsigned kTrackEntrySizeAt = 2;
 static_assert(kTrackSectorCountAt + 2 == TRACK_LAYOUT_HEADER_SIZE, "track layout header");
 
+// The announced write run (0x7F): the run's first sector, counted as the track calls count
+// it (from the drive's first sector, or the disk's), and its sector count; both 32-bit.
+inline constexpr unsigned kWriteRunFirstSectorAt = 0;
+inline constexpr unsigned kWriteRunSectorCountAt = 4;
+static_assert(kWriteRunSectorCountAt + 4 == WRITE_RUN_PACKET_SIZE, "write run packet");
+
 #endif

@@ -66,6 +66,9 @@ extern "C" {
 #define PDSK_GETPHYSDEVICEPARAMS 0x63
 #define PDSK_READPHYSTRACK   0x64
 #define PDSK_WRITEPHYSTRACK  0x44
+/* Ours, in both categories: the track writes that follow on this handle are one run of
+ * sectors, which the journal keeps as one entry before the first of them goes out. */
+#define DSK_ANNOUNCEWRITERUN 0x7F
 
 /* DosPhysicalDisk functions. */
 #define INFO_COUNT_PARTITIONABLE_DISKS 1
@@ -76,6 +79,7 @@ extern "C" {
 #define BIOS_PARAMETER_BLOCK_SIZE   42   /* category 8, 0x63 data area */
 #define DEVICE_PARAMETER_BLOCK_SIZE 16   /* category 9, 0x63 data area */
 #define TRACK_LAYOUT_HEADER_SIZE    9    /* 0x64/0x44 packet before its sector table */
+#define WRITE_RUN_PACKET_SIZE       8    /* 0x7F packet; its data area is the whole run */
 
 DOSCALLS_API APIRET DosOpen(PCSZ name, PHFILE handle, PULONG action, ULONG size,
                             ULONG attribute, ULONG openFlags, ULONG openMode, PVOID extendedAttributes);

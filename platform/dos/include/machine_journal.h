@@ -19,6 +19,18 @@ extern "C" {
  * (~/.local/state/tarvin/journal), with the default limit. */
 DOSCALLS_API uint32_t MachineJournalConfigure(const char *dir, uint64_t limitBytes); /* 0 or 8 */
 
+/* The code of every journaled write, undo and reading of the journal while its folder (or
+ * one the default folder's parents that Tarvin makes in $XDG_STATE_HOME) belongs to
+ * another user, may be written by group or others, or holds a link or a file not made
+ * here under the journal's names. Nothing is written then. */
+#define MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER 1101u
+
+/* Whether the journal's folder may be used: 0 (also when it does not exist yet),
+ * MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER, or the code of failing to open it. The folder's
+ * path goes to `folder` (`size` bytes with the terminator, cut short if need be; "" with
+ * the journal off). */
+DOSCALLS_API uint32_t MachineJournalCheckFolder(char *folder, uint32_t size);
+
 /* What the medium of an entry holds now. */
 #define MACHINE_JOURNAL_WRITTEN 0u /* what the write left */
 #define MACHINE_JOURNAL_OLD     1u /* the old contents: the write never landed, or was undone */
@@ -29,9 +41,12 @@ typedef struct MachineJournalEntry {
     uint64_t    number;      /* positive, increasing with every write */
     int64_t     time;        /* seconds since 1970, UTC */
     const char *path;        /* the medium's absolute path; valid during the visit only */
-    uint64_t    firstSector; /* byte offset on the medium / 512 */
-    uint64_t    sectorCount;
+    uint64_t    firstSector; /* the write as it was asked for: its first sector on the medium (byte offset / 512) */
+    uint64_t    sectorCount; /* the sectors it touches */
     uint32_t    state;       /* MACHINE_JOURNAL_WRITTEN ... MACHINE_JOURNAL_MISSING */
+    char        device;      /* the drive letter or disk character ('0' + number) it came through; 0 when
+                                it came through neither, or the entry is older than this field */
+    uint64_t    deviceSector; /* with a device: firstSector counted from that drive's or disk's start */
 } MachineJournalEntry;
 
 /* Returns nonzero to stop the visit. */
@@ -43,6 +58,21 @@ typedef int (*MachineJournalVisitor)(const MachineJournalEntry *entry, void *con
 DOSCALLS_API uint32_t MachineJournalVisit(const char *const *paths, uint32_t pathCount,
                                           MachineJournalVisitor visit, void *context);
 
+/* A stretch of a segment file that holds no intact record: damaged since it was written,
+ * or cut short by a crash. The entries after it are still found. */
+typedef struct MachineJournalDamage {
+    const char *segment; /* the segment file's path; valid during the visit only */
+    uint64_t    from;    /* byte offsets in it, from inclusive, to exclusive */
+    uint64_t    to;
+    uint64_t    number;  /* the entry its record was, when that can still be read; else 0 */
+} MachineJournalDamage;
+
+typedef int (*MachineJournalDamageVisitor)(const MachineJournalDamage *damage, void *context);
+
+/* Visits every damaged stretch of the journal, newest segment first; returns nonzero to
+ * stop. 0 or the error code of reading the journal. */
+DOSCALLS_API uint32_t MachineJournalVisitDamage(MachineJournalDamageVisitor visit, void *context);
+
 /* Outcomes of an undo. */
 #define MACHINE_UNDO_DONE          0u /* the old contents are back on the medium */
 #define MACHINE_UNDO_NO_ENTRY      1u /* no entry has that number */
@@ -50,8 +80,10 @@ DOSCALLS_API uint32_t MachineJournalVisit(const char *const *paths, uint32_t pat
 #define MACHINE_UNDO_OTHER_MEDIUM  3u /* the path is another medium now */
 #define MACHINE_UNDO_CHANGED       4u /* sectors hold what neither side of the write had */
 #define MACHINE_UNDO_FAILED        5u /* reading the journal or the medium, or the write, failed */
+#define MACHINE_UNDO_UNSEEN_EXPORT 6u /* an NBD export of the same URI, size and name whose sector 0
+                                         holds what the journal never saw on it: perhaps another export */
 
-#define MACHINE_UNDO_FORCE 1u /* write back even over sectors that changed since */
+#define MACHINE_UNDO_FORCE 1u /* write back even over sectors that changed since, and to an unseen export */
 
 #define MACHINE_UNDO_LISTED_SECTORS 16
 
