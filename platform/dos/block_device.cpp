@@ -118,6 +118,29 @@ std::vector<LoopBacking> LoopDevicesBackedBy(dev_t fileDevice, ino_t inode)
     return found;
 }
 
+bool DeviceInUse(const std::string &node)
+{
+    struct stat st;
+    if (::stat(node.c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
+        return false;
+    const std::string number = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+    if (DIR *holders = ::opendir(("/sys/dev/block/" + number + "/holders").c_str())) {
+        bool held = false;
+        while (struct dirent *entry = ::readdir(holders))
+            held = held || entry->d_name[0] != '.';
+        ::closedir(holders);
+        if (held)
+            return true;
+    }
+    // mountinfo: mount id, parent id, then the device's major:minor.
+    std::ifstream mounts("/proc/self/mountinfo");
+    std::string id, parent, device, rest;
+    while (mounts >> id >> parent >> device && std::getline(mounts, rest))
+        if (device == number)
+            return true;
+    return false;
+}
+
 uint32_t LogicalSectorSize(int fd)
 {
     int size = 0;

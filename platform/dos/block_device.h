@@ -48,6 +48,11 @@ struct LoopBacking {
 // alone, which may be stale or from another mount namespace.
 std::vector<LoopBacking> LoopDevicesBackedBy(dev_t fileDevice, ino_t inode);
 
+// Whether the device at `node` is mounted (in our mount namespace) or held by another
+// block device (device mapper, RAID): what its exclusive claim would refuse, told
+// without opening it, for a device the user may not open.
+bool DeviceInUse(const std::string &node);
+
 // The device's logical sector size (BLKSSZGET), which direct I/O must align to; 512 when
 // the driver does not say.
 uint32_t LogicalSectorSize(int fd);

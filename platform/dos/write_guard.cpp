@@ -168,6 +168,10 @@ APIRET WriteGuard::Claim(const std::string &node)
     // A partition without a device node cannot have been mounted through one.
     if (errno == ENOENT)
         return NO_ERROR;
+    // A device the user may not open (a loop device root set up over the user's own
+    // image) is judged by what the system says of it.
+    if (errno == EACCES || errno == EPERM)
+        return DeviceInUse(node) ? ERROR_SHARING_VIOLATION : NO_ERROR;
     return errno == EBUSY ? ERROR_SHARING_VIOLATION : ErrnoToCode(errno, Transfer::Open);
 }
 

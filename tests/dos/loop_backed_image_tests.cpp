@@ -2,6 +2,8 @@
 // the file's sectors that a mounted or held part of the device shows are refused as the
 // device's own are. Needs root and loop devices; skips elsewhere.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "dos_test_support.h"
@@ -134,6 +136,57 @@ TEST_F(LoopBackedImage, LoopDeviceOverPartOfTheFileGuardsThatPart)
             EXPECT_EQ(FileSector(c.sector), before);
         }
     }
+}
+
+// An ordinary user's image that root set up as a loop device: the user may not open the
+// device for a claim, so its mounts decide. The mounted partition stays out of reach, the
+// other one and the table stay writable.
+TEST_F(LoopBackedImage, OrdinaryUsersImageBehindRootsLoopDevice)
+{
+    std::string whyNot;
+    loop_ = testimg::LoopDevice::Attach(image, &whyNot);
+    if (!loop_)
+        GTEST_SKIP() << whyNot;
+    const std::string partition = loop_->PartitionPath(1);
+    if (partition.empty() || loop_->PartitionPath(2).empty())
+        GTEST_SKIP() << "no partition nodes for " << loop_->path();
+    mount_ = testimg::Mount::FreshExt4(partition, dir.file("mnt"), &whyNot);
+    if (!mount_)
+        GTEST_SKIP() << whyNot;
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(image.c_str(), kNobody, kNobody), 0);
+    struct Outcome {
+        bool asUser;  // the child runs as nobody, who may not open the loop device
+        APIRET mounted, unmounted, table;
+    } outcome = {false, 0xFF, 0xFF, 0xFF};
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        MachineReset();
+        MachineJournalConfigure(nullptr, 0);
+        if (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && ::access(loop_->path().c_str(), R_OK) != 0) {
+            outcome.asUser = true;
+            AttachImage();
+            outcome.mounted = WriteSector(placed[0].start + 2);
+            outcome.unmounted = WriteSector(placed[1].start + 2);
+            outcome.table = WriteSector(1);
+        }
+        (void)!::write(pipe[1], &outcome, sizeof outcome);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    ASSERT_EQ(::read(pipe[0], &outcome, sizeof outcome), ssize_t(sizeof outcome));
+    ::close(pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    if (!outcome.asUser)
+        GTEST_SKIP() << "no user who may not open " << loop_->path();
+    EXPECT_EQ(outcome.mounted, ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(outcome.unmounted, 0u);
+    EXPECT_EQ(outcome.table, 0u);
 }
 
 // A write that belongs to no handle (an undo) into a mounted loop device's file.
