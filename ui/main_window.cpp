@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "conversion_dialog.h"
+#include "hex_dump_typing.h"
 #include "messages.h"
 #include "overlay_window.h"
 #include "partition_dialog.h"
@@ -41,6 +42,7 @@ void CreateChildren(HWND client)
 {
     editControl = CreateChild(client, WC_MLE, "", MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL,
                               0, 0, 0, 0, kIdEditControl);
+    KeepHexDumpColumnsInStep(editControl);
     readButton = CreateChild(client, WC_BUTTON, "Sektor(en) neu ~einlesen", BS_PUSHBUTTON,
                              10, 10, 170, 30, kCmdReadRun);
     saveButton = CreateChild(client, WC_BUTTON, "Sektor(en) ~abspeichern", BS_PUSHBUTTON,

@@ -198,6 +198,38 @@ int IsHexPair(const char *pair)
            kTables.nibble[static_cast<unsigned char>(pair[1])] != kNotHex;
 }
 
+HexDumpPlace HexDumpPlaceAt(uint32_t position)
+{
+    const uint32_t inSector = position % kHexSectorTextLength;
+    const uint32_t line = inSector / kHexLineLength;
+    const uint32_t lineStart = position - inSector % kHexLineLength;
+    const size_t column = inSector % kHexLineLength;
+    HexDumpPlace place{HexDumpCell::None, 0, 0};
+    if (line == 0 || line > kDataLinesPerSector)
+        return place;
+    size_t byte;
+    if (column >= kCharacterColumn && column < kLineEndColumn) {
+        byte = column - kCharacterColumn;
+        place.cell = HexDumpCell::Character;
+    } else {
+        const bool second = column >= kSecondGroupColumn;
+        const size_t first = second ? kSecondGroupColumn : kFirstGroupColumn;
+        if (column < first || column >= first + 3 * 8 || (column - first) % 3 == 2)
+            return place;
+        byte = (second ? 8 : 0) + (column - first) / 3;
+        place.cell = (column - first) % 3 == 0 ? HexDumpCell::HighDigit : HexDumpCell::LowDigit;
+    }
+    const size_t pairColumn = byte < 8 ? kFirstGroupColumn + 3 * byte : kSecondGroupColumn + 3 * (byte - 8);
+    place.pairPosition = lineStart + static_cast<uint32_t>(pairColumn);
+    place.characterPosition = lineStart + static_cast<uint32_t>(kCharacterColumn + byte);
+    return place;
+}
+
+char HexDumpCharacterOf(unsigned char value)
+{
+    return value >= 0x20 && value < 0x7F ? static_cast<char>(value) : '.';
+}
+
 int FormatHexLine(char *line, const unsigned char *bytes, uint32_t offset)
 {
     WriteDataLine(line, bytes, offset);

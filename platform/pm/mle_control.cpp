@@ -32,9 +32,21 @@ std::string MleText(const WindowRecord &record)
 MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     MleWidget *mle = MleOf(FindWindow(hwnd));
-    if (!mle || msg < MLM_FORMAT || msg > MLM_QUERYTEXTLENGTH)
+    if (mle && msg == WM_CHAR)
+        return MRFROMLONG(mle->typeOfferedCharacter());
+    if (!mle || msg < MLM_FORMAT || msg > MLM_QUERYSELTEXT)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     return mle->handle(msg, mp1, mp2);
 }
 
 }  // namespace pmwin
+
+// Each edit control keeps its own insert mode (each starts overtyping); the one that
+// counts is that of the control the keyboard types into.
+LONG WinQuerySysValue(HWND, LONG valueId)
+{
+    if (valueId != SV_INSERTMODE)
+        return 0;
+    const pmwin::MleWidget *mle = pmwin::MleWidget::lastTypedInto();
+    return mle && mle->insertMode() ? TRUE : FALSE;
+}

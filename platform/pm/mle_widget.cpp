@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -12,9 +13,12 @@
 #include <string_view>
 
 #include "cp437.h"
+#include "window_table.h"
 
 namespace pmwin {
 namespace {
+
+QPointer<MleWidget> lastTyped;
 
 // Pasted text goes in as the program would read it back: a character that code
 // page 437 cannot hold is '?', and every kind of line break is one line end.
@@ -180,6 +184,46 @@ MRESULT MleWidget::remove(long start, long count)
     return MRFROMLONG(last - first);
 }
 
+MRESULT MleWidget::querySelection(ULONG which) const
+{
+    const QTextCursor cursor = textCursor();
+    return MRFROMLONG(which == MLFQS_ANCHORSEL ? cursor.anchor() : cursor.position());
+}
+
+MRESULT MleWidget::setSelection(long anchor, long cursor)
+{
+    QTextCursor selection(document());
+    selection.setPosition(static_cast<int>(clamp(anchor)));
+    selection.setPosition(static_cast<int>(clamp(cursor)), QTextCursor::KeepAnchor);
+    setTextCursor(selection);
+    return MRFROMLONG(TRUE);
+}
+
+// Replaces the selection, or goes in at the caret; the caret ends after it.
+MRESULT MleWidget::insert(const char *text)
+{
+    if (!text)
+        return MRFROMLONG(FALSE);
+    QTextCursor cursor = textCursor();
+    cursor.insertText(FromCp437(text));
+    setTextCursor(cursor);
+    return MRFROMLONG(TRUE);
+}
+
+// At most size - 1 characters and a terminating NUL; the characters copied.
+MRESULT MleWidget::querySelectedText(char *buffer, ULONG size) const
+{
+    if (!buffer || size == 0)
+        return MRFROMLONG(0);
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const std::string text = ToCp437(selected);
+    const size_t copied = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
+    return MRFROMLONG(copied);
+}
+
 MRESULT MleWidget::handle(ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
@@ -204,41 +248,101 @@ MRESULT MleWidget::handle(ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(length());
     case MLM_DELETE:
         return remove(static_cast<LONG>(LONGFROMMP(mp1)), static_cast<LONG>(LONGFROMMP(mp2)));
+    case MLM_QUERYSEL:
+        return querySelection(LONGFROMMP(mp1));
+    case MLM_SETSEL:
+        return setSelection(static_cast<LONG>(LONGFROMMP(mp1)), static_cast<LONG>(LONGFROMMP(mp2)));
+    case MLM_INSERT:
+        return insert(static_cast<const char *>(PVOIDFROMMP(mp1)));
+    case MLM_QUERYSELTEXT:
+        return querySelectedText(static_cast<char *>(PVOIDFROMMP(mp1)), LONGFROMMP(mp2));
     default:
         return nullptr;
     }
 }
 
+const MleWidget *MleWidget::lastTypedInto()
+{
+    return lastTyped.data();
+}
+
+// A key that types one printable character is offered to the window's procedure first;
+// everything the procedure changes for it is one step for the user's undo. True when it
+// was offered (and typed, refused or typed otherwise by the procedure).
+bool MleWidget::offerCharacter(const QString &text, Qt::KeyboardModifiers modifiers, std::function<void()> typeIt)
+{
+    if (text.size() != 1 || !text.at(0).isPrint() || (modifiers & Qt::ControlModifier) || offered_)
+        return false;
+    const HWND hwnd = WindowOfWidget(this);
+    if (hwnd == NULLHANDLE)
+        return false;
+    const int code = CharToCp437(text.at(0));
+    const USHORT flags = KC_CHAR | (code < 0 ? KC_INVALIDCHAR : 0);
+    QPointer<MleWidget> self(this);
+    offered_ = std::move(typeIt);
+    QTextCursor step(document());
+    step.beginEditBlock();
+    CallWindowProc(hwnd, WM_CHAR, MPFROM2SHORT(flags, 1), MPFROM2SHORT(code < 0 ? 0 : code, 0));
+    if (self) {
+        step.endEditBlock();
+        offered_ = nullptr;
+    }
+    return true;
+}
+
+bool MleWidget::typeOfferedCharacter()
+{
+    if (!offered_)
+        return false;
+    const std::function<void()> typeIt = std::move(offered_);
+    offered_ = nullptr;
+    typeIt();
+    return true;
+}
+
 void MleWidget::keyPressEvent(QKeyEvent *event)
 {
+    lastTyped = this;
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
         setOverwriteMode(!overwriteMode());
         showModeInCaret();
         event->accept();
         return;
     }
-    const QString typed = LimitToCp437(event->text());
-    if (typed == event->text() || event->text().isEmpty()) {
-        QPlainTextEdit::keyPressEvent(event);
-        return;
-    }
-    QKeyEvent limited(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                      event->nativeVirtualKey(), event->nativeModifiers(), typed, event->isAutoRepeat(),
-                      static_cast<quint16>(event->count()));
-    QPlainTextEdit::keyPressEvent(&limited);
-    event->setAccepted(limited.isAccepted());
+    const auto typeIt = [this, event] {
+        const QString typed = LimitToCp437(event->text());
+        if (typed == event->text() || event->text().isEmpty()) {
+            QPlainTextEdit::keyPressEvent(event);
+            return;
+        }
+        QKeyEvent limited(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                          event->nativeVirtualKey(), event->nativeModifiers(), typed, event->isAutoRepeat(),
+                          static_cast<quint16>(event->count()));
+        QPlainTextEdit::keyPressEvent(&limited);
+        event->setAccepted(limited.isAccepted());
+    };
+    if (offerCharacter(event->text(), event->modifiers(), typeIt))
+        event->accept();
+    else
+        typeIt();
 }
 
 void MleWidget::inputMethodEvent(QInputMethodEvent *event)
 {
-    const QString committed = LimitToCp437(event->commitString());
-    if (committed == event->commitString()) {
-        QPlainTextEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent limited(event->preeditString(), event->attributes());
-    limited.setCommitString(committed, event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&limited);
+    lastTyped = this;
+    const auto typeIt = [this, event] {
+        const QString committed = LimitToCp437(event->commitString());
+        if (committed == event->commitString()) {
+            QPlainTextEdit::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent limited(event->preeditString(), event->attributes());
+        limited.setCommitString(committed, event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&limited);
+    };
+    const bool plainCommit = event->preeditString().isEmpty() && event->replacementLength() == 0;
+    if (!plainCommit || !offerCharacter(event->commitString(), Qt::NoModifier, typeIt))
+        typeIt();
 }
 
 void MleWidget::insertFromMimeData(const QMimeData *source)

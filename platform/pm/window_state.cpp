@@ -156,6 +156,16 @@ BOOL WinIsWindowEnabled(HWND hwnd)
     return record && record->widget && record->widget->isEnabled() ? TRUE : FALSE;
 }
 
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc)
+{
+    WindowRecord *record = FindWindow(hwnd);
+    if (!record || !proc)
+        return nullptr;
+    const PFNWP previous = record->proc;
+    record->proc = proc;
+    return previous;
+}
+
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM)
 {
     const WindowRecord *record = FindWindow(hwnd);

@@ -291,6 +291,50 @@ TEST(HexDumpParse, LineParserReadsOnlyThePairColumns)
     EXPECT_EQ(bytes[15], 0xF0);
 }
 
+// The places the typing rules rely on, found from the formatter itself: changing one byte
+// changes its two digits and its character and nothing else; every other position of the
+// text belongs to no byte.
+TEST(HexDumpPlaces, EachByteOwnsItsDigitsAndItsCharacter)
+{
+    const uint32_t count = 2;
+    std::vector<unsigned char> bytes(count * kSector, 0x00);
+    const std::string zeros = Format(bytes);
+    std::vector<bool> owned(zeros.size(), false);
+    for (size_t b = 0; b < bytes.size(); ++b) {
+        bytes[b] = 0x41;
+        const std::string changed = Format(bytes);
+        bytes[b] = 0x00;
+        std::vector<size_t> differing;
+        for (size_t p = 0; p < zeros.size(); ++p)
+            if (changed[p] != zeros[p])
+                differing.push_back(p);
+        ASSERT_EQ(differing.size(), 3u) << "byte " << b;
+        const HexDumpCell expected[] = {HexDumpCell::HighDigit, HexDumpCell::LowDigit, HexDumpCell::Character};
+        for (size_t i = 0; i < 3; ++i) {
+            const HexDumpPlace place = HexDumpPlaceAt(static_cast<uint32_t>(differing[i]));
+            EXPECT_EQ(place.cell, expected[i]) << "byte " << b << ", position " << differing[i];
+            EXPECT_EQ(place.pairPosition, differing[0]) << "byte " << b;
+            EXPECT_EQ(place.characterPosition, differing[2]) << "byte " << b;
+            owned[differing[i]] = true;
+        }
+    }
+    for (size_t p = 0; p < zeros.size(); ++p)
+        if (!owned[p])
+            EXPECT_EQ(HexDumpPlaceAt(static_cast<uint32_t>(p)).cell, HexDumpCell::None) << "position " << p;
+}
+
+TEST(HexDumpPlaces, ACharacterIsShownAsTheFormatterShowsIt)
+{
+    std::vector<unsigned char> bytes(kSector);
+    for (size_t b = 0; b < bytes.size(); ++b)
+        bytes[b] = static_cast<unsigned char>(b);
+    const std::string text = Format(bytes);
+    for (size_t b = 0; b < 256; ++b) {
+        const HexDumpPlace place = HexDumpPlaceAt(static_cast<uint32_t>(PairPosition(0, b / 16, b % 16)));
+        EXPECT_EQ(HexDumpCharacterOf(static_cast<unsigned char>(b)), text[place.characterPosition]) << b;
+    }
+}
+
 TEST(HexDumpParse, IsHexPair)
 {
     const struct {

@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <cstring>
 
 #include "test_windows.h"
 
@@ -273,6 +274,79 @@ TEST_F(MleTest, OverwriteCaretIsAVisibleBlockInsertCaretAThinLine)
 
     EXPECT_GT(overwriteShare, 0.8) << "the block fills the character cell";
     EXPECT_LT(insertShare, 0.4) << "the line leaves the cell mostly empty";
+}
+
+
+// A subclass sees each typed character first (WM_CHAR): here it refuses 'x', types "Z"
+// itself for 'z' through the selection messages, and leaves every other key to the control.
+struct OfferedKey {
+    USHORT flags;
+    USHORT character;
+    BOOL insertMode;
+};
+PFNWP mleProcedure = nullptr;
+std::vector<OfferedKey> offeredKeys;
+
+MRESULT RefusingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg != WM_CHAR)
+        return mleProcedure(hwnd, msg, mp1, mp2);
+    const USHORT character = SHORT1FROMMP(mp2);
+    offeredKeys.push_back(
+        {SHORT1FROMMP(mp1), character, static_cast<BOOL>(WinQuerySysValue(HWND_DESKTOP, SV_INSERTMODE))});
+    if (character == 'x')
+        return MRFROMLONG(TRUE);
+    if (character == 'z') {
+        const auto caret =
+            static_cast<LONG>(LONGFROMMR(WinSendMsg(hwnd, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL), nullptr)));
+        WinSendMsg(hwnd, MLM_SETSEL, MPFROMLONG(caret), MPFROMLONG(caret + 1));
+        WinSendMsg(hwnd, MLM_INSERT, MPFROMP("Z"), nullptr);
+        return MRFROMLONG(TRUE);
+    }
+    return mleProcedure(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(MleTest, ASubclassSeesEachTypedCharacterFirst)
+{
+    Import("abcdef\n");
+    mleProcedure = WinSubclassWindow(mle_, RefusingProc);
+    ASSERT_NE(mleProcedure, nullptr);
+    offeredKeys.clear();
+    pmtest::SetCaret(mle_, 1);
+    pmtest::TypeCharacters(mle_, QStringLiteral("xzy\u20AC"));
+    EXPECT_EQ(pmtest::EditText(mle_), "aZy?ef\n");
+    ASSERT_EQ(offeredKeys.size(), 4u);
+    EXPECT_EQ(offeredKeys[0].flags, KC_CHAR);
+    EXPECT_EQ(offeredKeys[0].character, 'x');
+    EXPECT_EQ(offeredKeys[3].flags, KC_CHAR | KC_INVALIDCHAR) << "the euro sign has no code page 437 form";
+    EXPECT_FALSE(offeredKeys[0].insertMode);
+
+    // Keys that type no character are not offered; the insert mode is the control's.
+    pmtest::PressKey(mle_, Qt::Key_Insert, Qt::NoModifier);
+    pmtest::TypeText(mle_, "x\n");
+    ASSERT_EQ(offeredKeys.size(), 5u);
+    EXPECT_TRUE(offeredKeys[4].insertMode);
+    EXPECT_EQ(pmtest::EditText(mle_), "aZy?\nef\n");
+    WinSubclassWindow(mle_, mleProcedure);
+}
+
+TEST_F(MleTest, SelectedTextIsCopiedWithinItsBuffer)
+{
+    Import("0123\n4567\n");
+    WinSendMsg(mle_, MLM_SETSEL, MPFROMLONG(3), MPFROMLONG(7));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(mle_, MLM_QUERYSEL, MPFROMLONG(MLFQS_ANCHORSEL), nullptr)), 3u);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(mle_, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL), nullptr)), 7u);
+    char text[8];
+    std::memset(text, '#', sizeof text);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(mle_, MLM_QUERYSELTEXT, MPFROMP(text), MPFROMLONG(sizeof text))), 4u);
+    EXPECT_STREQ(text, "3\n45");
+    std::memset(text, '#', sizeof text);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(mle_, MLM_QUERYSELTEXT, MPFROMP(text), MPFROMLONG(3))), 2u);
+    EXPECT_STREQ(text, "3\n");
+    EXPECT_EQ(text[3], '#');
+    // A selection past the end ends at the end.
+    WinSendMsg(mle_, MLM_SETSEL, MPFROMLONG(8), MPFROMLONG(500));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(mle_, MLM_QUERYSELTEXT, MPFROMP(text), MPFROMLONG(sizeof text))), 2u);
 }
 
 }  // namespace

@@ -20,4 +20,16 @@ int FormatHexLine(char *line, const unsigned char *bytes, uint32_t offset);
 int ParseHexLine(unsigned char *bytes, const char *line);
 int IsHexPair(const char *pair);
 
+// Where a position of a run's text stands: on a digit of a byte's pair, on the byte's
+// character, or on neither (header, offset, separators, line ends).
+enum class HexDumpCell { None, HighDigit, LowDigit, Character };
+struct HexDumpPlace {
+    HexDumpCell cell;
+    uint32_t pairPosition;       // the byte's pair, its first digit
+    uint32_t characterPosition;  // the byte's character
+};
+HexDumpPlace HexDumpPlaceAt(uint32_t position);
+// A byte as the character column shows it: printable ASCII as itself, else '.'.
+char HexDumpCharacterOf(unsigned char value);
+
 #endif

@@ -74,6 +74,12 @@ typedef QMSG *PQMSG;
 #define WM_ERASEBACKGROUND  0x004F
 #define WM_USER             0x1000
 
+/* WM_CHAR: the multi-line edit sends it for each key that types a character, before
+ * the character goes in; its default procedure types it. Flags in the first half of the
+ * first parameter, the character (code page 437) in the first half of the second. */
+#define KC_CHAR             0x0001
+#define KC_INVALIDCHAR      0x2000
+
 /* WM_COMMAND sources (high half of the second parameter). */
 #define CMDSRC_PUSHBUTTON   1
 #define CMDSRC_MENU         2
@@ -108,6 +114,12 @@ typedef QMSG *PQMSG;
 #define MLM_DELETE                0x01B4
 #define MLM_QUERYFORMATTEXTLENGTH 0x01B5
 #define MLM_QUERYTEXTLENGTH       0x01B6
+#define MLM_QUERYSEL              0x01B7
+#define MLM_SETSEL                0x01B8
+#define MLM_INSERT                0x01B9
+#define MLM_QUERYSELTEXT          0x01BA
+#define MLFQS_ANCHORSEL  3
+#define MLFQS_CURSORSEL  4
 #define MLFIE_CFTEXT   0
 #define MLFIE_NOTRANS  1
 #define MLFIE_WINFMT   2
@@ -191,6 +203,9 @@ typedef QMSG *PQMSG;
 #define SWP_HIDE       0x0010u
 #define SWP_ACTIVATE   0x0080u
 
+/* ---- System values ---- */
+#define SV_INSERTMODE  9   /* TRUE while the edit control last typed into inserts */
+
 /* ---- Colours and presentation parameters ---- */
 #define SYSCLR_WINDOW    (-20)
 #define PP_FONTNAMESIZE  1u
@@ -267,6 +282,8 @@ PMWIN_API BOOL    WinSetWindowText(HWND hwnd, PCSZ text);
 PMWIN_API LONG    WinQueryWindowText(HWND hwnd, LONG bufferLength, PCH buffer);
 PMWIN_API MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 PMWIN_API BOOL    WinInvalidateRect(HWND hwnd, PRECTL rect, BOOL includeChildren);
+PMWIN_API PFNWP   WinSubclassWindow(HWND hwnd, PFNWP proc);
+PMWIN_API LONG    WinQuerySysValue(HWND desktop, LONG valueId);
 
 /* ---- Painting ---- */
 PMWIN_API HPS     WinBeginPaint(HWND hwnd, HPS hps, PRECTL updateRect);

@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ void SelectListItem(HWND comboBox, int index);       // as a user picking from t
 void ClickMenuItem(HWND frame, ULONG id);            // opens the menu (WM_INITMENU), then chooses
 void PressKey(HWND window, int qtKey, int qtModifiers, const std::string &text = {});
 void TypeText(HWND window, const std::string &text); // keystrokes into the focus widget of an edit or entry field
+void TypeCharacters(HWND window, const QString &text); // the same, with characters code page 437 may not hold
 void ResizeClient(HWND frame, LONG cx, LONG cy);     // as a user dragging the border
 void CloseWindow(HWND frameOrDialog);                // the title bar's close button
 

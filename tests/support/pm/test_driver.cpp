@@ -193,11 +193,16 @@ void PressKey(HWND window, int qtKey, int qtModifiers, const std::string &text)
 
 void TypeText(HWND window, const std::string &text)
 {
+    TypeCharacters(window, pmwin::FromCp437(text));
+}
+
+void TypeCharacters(HWND window, const QString &text)
+{
     QWidget *widget = WidgetOf(window);
     if (!widget || !Reachable(window, "TypeText"))
         return;
     widget->setFocus(Qt::OtherFocusReason);
-    for (const QChar character : pmwin::FromCp437(text)) {
+    for (const QChar character : text) {
         const Qt::KeyboardModifiers shift = character.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
         const QString keyText = character == QLatin1Char('\n') ? QStringLiteral("\r") : QString(character);
         DeliverKey(widget, KeyOf(character), shift, keyText);
