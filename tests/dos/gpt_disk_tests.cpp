@@ -299,6 +299,21 @@ TEST_F(GptDisk, FourKImageIsAddressedInSmallSectors)
         EXPECT_EQ(c->sectorsPerTrack, 63u);
         EXPECT_EQ(0, std::memcmp(&ReadDrive("C:", 0)[54], "FAT16   ", 8));
     }
+
+    // Declared as 512-byte sectors, the image is taken at the user's word: a disk without
+    // the GPT's drives, and a note of what was not read.
+    MachineReset();
+    ASSERT_EQ(MachineAttachDisk(image.c_str(), MACHINE_SECTOR_SIZE_512), 0u);
+    EXPECT_EQ(DeviceSummary(), "1:0+131072");
+    const MachineDevice *disk = Find('1');
+    ASSERT_NE(disk, nullptr);
+    EXPECT_EQ(disk->sectorSize, 512u);
+    bool noted = false;
+    for (const MachineNote &note : Notes())
+        noted = noted || std::string(note.text) == image + ": its GPT header stands at byte 4096, as on a disk of "
+                                                           "4096-byte sectors, but 512-byte sectors were declared: "
+                                                           "the GPT was not read";
+    EXPECT_TRUE(noted);
 }
 
 }  // namespace
