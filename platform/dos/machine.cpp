@@ -28,8 +28,14 @@ bool IsClamped(const Device &d)
     return false;
 }
 
-// A disk handle's track calls name 32-bit sector numbers.
-constexpr uint64_t kDiskHandleReach = uint64_t(1) << 32;
+// A disk handle's track calls name a 16-bit cylinder, a head and a sector of its disk's
+// geometry: 65536 x 255 x 63 = 1,052,835,840 sectors with the usual one, fewer with a
+// smaller one.
+uint64_t DiskHandleReach(const Device &d)
+{
+    constexpr uint64_t kCylinders = 65536;
+    return kCylinders * d.heads * d.sectorsPerTrack;
+}
 
 void FillDevice(const Device &d, MachineDevice *out)
 {
@@ -50,7 +56,8 @@ void FillDevice(const Device &d, MachineDevice *out)
     out->sectorSize = d.sectorSize ? d.sectorSize : d.medium->logicalSectorSize();
     out->tableType = d.tableType.c_str();
     out->partitionTypeName = d.partitionTypeName.c_str();
-    out->beyondDiskReach = d.diskNumber != 0 && d.start + d.sectors > kDiskHandleReach ? 1 : 0;
+    // A drive has its disk's geometry.
+    out->beyondDiskReach = d.diskNumber != 0 && d.start + d.sectors > DiskHandleReach(d) ? 1 : 0;
 }
 
 // The format the flags say, null when they say none; false for a value no format has.

@@ -2,6 +2,8 @@
 // binary's --list and --sector-size, and the conversion dialog on a drive whose hidden
 // sectors do not fit 32 bits.
 
+#include <unistd.h>
+
 #include "captured_run.h"
 #include "gpt_images.h"
 #include "machine_setup.h"
@@ -105,6 +107,60 @@ TEST_F(LargeDiskListTest, ListShowsSixtyFourBitNumbersAndWhatADiskHandleCannotRe
     EXPECT_EQ(c.back(), "data)") << "C: lies within reach";
 }
 
+// A disk handle's track calls name a 16-bit cylinder of 255 heads and 63 sectors each.
+constexpr uint64_t kHandleReach = 65536ull * 255 * 63;
+
+// The --list line of `device` ("C:", "1:"); "" when it has none.
+std::string ListLine(const std::string &table, const std::string &device)
+{
+    const size_t at = table.find("\n" + device + " ");
+    return at == std::string::npos ? "" : table.substr(at + 1, table.find('\n', at + 1) - at - 1);
+}
+
+// Where the mark "(beyond disk reach)" goes: past sector 1,052,835,839, not only past 2^32,
+// for an image file as for an NBD export (served by nbdkit from a sparse image).
+TEST_F(LargeDiskListTest, BeyondDiskReachMarksWhatTheTrackCallsCannotName)
+{
+    if (testimg::RunTool("command -v nbdkit") != 0)
+        GTEST_SKIP() << "nbdkit is not installed";
+    const struct {
+        const char *what;
+        uint64_t sectors;
+        std::string layout;  // sfdisk's
+        bool nbd;
+        std::vector<std::pair<std::string, bool>> beyond;  // device, marked
+    } cases[] = {
+        {"an image of exactly the reach", kHandleReach, "start=2048, type=6\n", false, {{"C:", false}, {"1:", false}}},
+        {"an image with a drive right past the reach", kHandleReach + 2048,
+         "start=2048, size=" + std::to_string(kHandleReach - 2048) + ", type=6\nstart=" + std::to_string(kHandleReach) +
+             ", type=6\n",
+         false, {{"C:", false}, {"D:", true}, {"1:", true}}},
+        {"a 2 TiB NBD export", uint64_t(1) << 32, "start=2048, type=6\n", true, {{"C:", true}, {"1:", true}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string image = dir_.file("reach.img");
+        ::unlink(image.c_str());
+        if (testimg::RunTool("truncate -s " + std::to_string(c.sectors * 512) + " " + testimg::ShellQuoted(image)) != 0)
+            GTEST_SKIP() << "no sparse image of " << c.sectors << " sectors here";
+        ASSERT_EQ(testimg::RunTool("printf 'label: dos\\n" + c.layout + "' | sfdisk -q " + testimg::ShellQuoted(image) +
+                                   " 2>/dev/null"),
+                  0);
+        const Outcome outcome =
+            c.nbd ? RunCaptured("TARVIN=" + testimg::ShellQuoted(TARVIN_BINARY) + " timeout 20 nbdkit -U - --run "
+                                "'\"$TARVIN\" --list \"$uri\"' file " + testimg::ShellQuoted(image),
+                                dir_.path())
+                  : Run("--list " + testimg::ShellQuoted(image));
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_NE(ListLine(outcome.out, "1:").find(" 65535/255/63 "), std::string::npos) << outcome.out;
+        for (const auto &[device, marked] : c.beyond) {
+            const std::string line = ListLine(outcome.out, device);
+            ASSERT_NE(line, "") << device << " in " << outcome.out;
+            EXPECT_EQ(line.find("(beyond disk reach)") != std::string::npos, marked) << line;
+        }
+    }
+}
+
 // --sector-size declares an image's sectors; only 512 and 4096 are sizes a disk has.
 TEST_F(LargeDiskListTest, SectorSizeOption)
 {
@@ -118,6 +174,15 @@ TEST_F(LargeDiskListTest, SectorSizeOption)
         EXPECT_EQ(c[4], "2048");
         EXPECT_EQ(c[8], "32/16/63");
         EXPECT_EQ(c[10], "4096");
+
+        // The user's 512 wins over where the header stands: no GPT drives, and a note.
+        const Outcome said = Run("--list --sector-size 512 " + testimg::ShellQuoted(image));
+        ASSERT_EQ(said.status, 0) << said.err;
+        EXPECT_TRUE(ListRow(said.out, "C:").empty()) << said.out;
+        EXPECT_NE(said.out.find("note: " + image + ": its GPT header stands at byte 4096, as on a disk of 4096-byte "
+                                                   "sectors, but 512-byte sectors were declared: the GPT was not read\n"),
+                  std::string::npos)
+            << said.out;
     }
     EXPECT_EQ(Run("--list --sector-size 512 --read-only").status, 0) << "512 is accepted (the demo machine here)";
     for (const char *bad : {"--sector-size 1024", "--sector-size", "--sector-size 4096x", "--sector-size -1"}) {
@@ -127,6 +192,23 @@ TEST_F(LargeDiskListTest, SectorSizeOption)
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, "tarvin: --sector-size takes 512 or 4096\nTry 'tarvin --help' for more information.\n");
     }
+}
+
+// A disk whose backup GPT is gone still attaches from its primary, and --list says that
+// the backup can no longer repair it.
+TEST_F(LargeDiskListTest, ListNotesAMissingBackupGpt)
+{
+    const std::string image = dir_.file("nobackup.img");
+    ASSERT_EQ(testimg::MakeGptImage(image, 32 * kMiB * 512, {{kMiB, 8 * kMiB, FileSystemKind::Fat16}}), "");
+    testimg::WriteFileBytes(image, (32 * kMiB - 1) * 512, std::vector<unsigned char>(512, 0));
+    const Outcome outcome = Run("--list " + testimg::ShellQuoted(image));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_FALSE(ListRow(outcome.out, "C:").empty()) << outcome.out;
+    EXPECT_NE(outcome.out.find("note: " + image + ": backup GPT missing or damaged (no header with good CRCs at sector "
+                                                  "65535): the primary GPT was used, and a tool that repairs from the "
+                                                  "backup cannot\n"),
+              std::string::npos)
+        << outcome.out;
 }
 
 class FarDriveConversionTest : public TarvinTest {};

@@ -72,7 +72,7 @@ typedef struct MachineDevice {
     uint32_t    sectorSize;      /* the medium's logical sector size in bytes: 512 or 4096 */
     const char *tableType;       /* disks: "mbr" or "gpt", "" for one without a table we use; "" for drives */
     const char *partitionTypeName; /* drives on a GPT disk: the partition type's name; "" otherwise */
-    uint32_t    beyondDiskReach; /* 1 when some of it lies past the disk's first 2^32 sectors, which a disk handle cannot reach */
+    uint32_t    beyondDiskReach; /* 1 when some of it lies past what the disk handle's track calls reach: 65536 cylinders of the disk's geometry, 1,052,835,840 sectors with 255 heads and 63 sectors a track */
 } MachineDevice;
 
 /* Drives in letter order, then disks in number order. */
