@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <pwd.h>
@@ -112,6 +113,9 @@ APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, 
     entry.oldContents.resize(count);
     if (int rc = medium.readAt(offset, entry.oldContents.data(), count))
         return ErrnoToCode(rc, Transfer::Read);
+    // A write that brings what the medium holds already has nothing to take back.
+    if (std::memcmp(entry.oldContents.data(), newData, count) == 0)
+        return NO_ERROR;
     entry.oldSum = Crc32c(entry.oldContents.data(), count);
     entry.newPieceSums = PieceSums(newData, count);
     if (int rc = AppendJournalEntry(settings.folder, settings.limit, &entry))

@@ -148,4 +148,23 @@ TEST_F(HexDumpTypingTest, OneUndoTakesBackBothColumns)
     EXPECT_EQ(EditText(), fresh_);
 }
 
+// "OK" on a save that changes no byte still writes, but the journal keeps nothing for it:
+// there is nothing to take back.
+TEST_F(HexDumpTypingTest, ASaveThatChangesNoByteMakesNoJournalEntry)
+{
+    Overtype(kFirstCharacter, "Q");
+    Save(MBID_OK);
+    ASSERT_EQ(JournalEntries(), 1u);
+    const auto written = ImageBytes(kRunSector, 1);
+    ASSERT_EQ(written[kFirstByteOffset], 'Q');
+
+    Overtype(kFirstCharacter, "Q");  // the same byte again
+    Save(MBID_OK);
+    Save(MBID_OK);                   // nothing typed at all
+    EXPECT_EQ(pmtest::ShownBoxes().size(), 3u) << "each save asks first";
+    EXPECT_EQ(pmtest::Beeps().size(), 3u) << "and each says it wrote";
+    EXPECT_EQ(ImageBytes(kRunSector, 1), written);
+    EXPECT_EQ(JournalEntries(), 1u);
+}
+
 }  // namespace
