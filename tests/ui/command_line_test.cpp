@@ -134,7 +134,8 @@ TEST_F(CommandLineTest, FormatSaysWhatTheDisksAfterItAre)
     EXPECT_EQ(ListRow(outcome.out, "1:").back(), raw);
     EXPECT_NE(outcome.out.find(qcow2 + " (qcow2 image)"), std::string::npos) << outcome.out;
 
-    for (const std::string &wrong : {"--format raw", "--format ext4 " + Quoted(raw), Quoted(raw) + " --format"}) {
+    const std::vector<std::string> wrongs = {"--format raw", "--format ext4 " + Quoted(raw), Quoted(raw) + " --format"};
+    for (const std::string &wrong : wrongs) {
         SCOPED_TRACE(wrong);
         const Outcome refused = Run("--list " + wrong);
         EXPECT_EQ(refused.status, 2);
