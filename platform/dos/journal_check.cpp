@@ -4,15 +4,36 @@
 #include <cstring>
 
 #include "doscalls.h"
+#include "image_format.h"
 #include "machine_journal.h"
 #include "medium_open.h"
 
 namespace dos {
 
-APIRET OpenJournalMedium(const std::string &path, bool forWriting, std::shared_ptr<Medium> *medium)
+namespace {
+
+// The format a file was written in, as its identity says: "file ..." for a raw image,
+// "<format> file ..." for one qemu served; null for a device. A format the user said
+// at attach is so kept, whatever the content or name tells now.
+const ImageFormat *FormatOfIdentity(const std::string &identity)
+{
+    constexpr char kFile[] = "file ";
+    if (identity.starts_with(kFile))
+        return ImageFormatNamed("raw");
+    const size_t space = identity.find(' ');
+    if (space == std::string::npos || identity.compare(space + 1, sizeof(kFile) - 1, kFile) != 0)
+        return nullptr;
+    return ImageFormatNamed(identity.substr(0, space));
+}
+
+}  // namespace
+
+APIRET OpenJournalMedium(const std::string &path, const std::string &identity, bool forWriting,
+                         std::shared_ptr<Medium> *medium)
 {
     MediumRequest request;
     request.access = forWriting ? MediumAccess::ReadWrite : MediumAccess::ReadOnly;
+    request.format = FormatOfIdentity(identity);
     return OpenMedium(path, request, medium);
 }
 

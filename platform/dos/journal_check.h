@@ -14,9 +14,10 @@
 namespace dos {
 
 // Opens an entry's path as a medium of its own, attached to nothing, the way an
-// attached disk is opened; for reading and writing, or for reading only. 0 or an error
-// code.
-APIRET OpenJournalMedium(const std::string &path, bool forWriting, std::shared_ptr<Medium> *medium);
+// attached disk is opened, in the format its `identity` names; for reading and writing,
+// or for reading only. 0 or an error code.
+APIRET OpenJournalMedium(const std::string &path, const std::string &identity, bool forWriting,
+                         std::shared_ptr<Medium> *medium);
 
 struct EntryComparison {
     uint64_t writtenPieces = 0;  // holding what the write left

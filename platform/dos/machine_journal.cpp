@@ -33,7 +33,7 @@ uint32_t StateNow(const JournalEntry &entry, std::map<std::string, MediumNow> *o
     auto found = opened->find(entry.path);
     if (found == opened->end()) {
         MediumNow now;
-        if (OpenJournalMedium(entry.path, false, &now.medium) == NO_ERROR)
+        if (OpenJournalMedium(entry.path, entry.identity, false, &now.medium) == NO_ERROR)
             now.identity = now.medium->identity();
         else
             now.medium.reset();
@@ -68,7 +68,7 @@ uint32_t Undo(uint64_t number, uint32_t flags, MachineJournalUndoReport *report)
     }
 
     std::shared_ptr<Medium> medium;
-    if (APIRET rc = OpenJournalMedium(entry.path, true, &medium)) {
+    if (APIRET rc = OpenJournalMedium(entry.path, entry.identity, true, &medium)) {
         const bool gone = rc == ERROR_FILE_NOT_FOUND || rc == ERROR_NOT_READY;
         return Refuse(report, gone ? MACHINE_UNDO_MISSING : MACHINE_UNDO_FAILED, rc);
     }

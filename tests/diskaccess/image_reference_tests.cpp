@@ -256,6 +256,33 @@ TEST_F(ImageReferenceTest, ASaidRawFormatOpensALookAlikeAsTheRawDisk)
     }
 }
 
+// The journal reopens a disk in the format it was written in: a write to a raw disk
+// opened raw over its VHD-like footer is undone there, not refused as another disk.
+TEST_F(ImageReferenceTest, AnUndoReopensTheDiskInTheFormatItWasWrittenIn)
+{
+    const std::string footer = "conectix";
+    testimg::WriteFileBytes(raw_, RawBytes() - kSectorSize, Bytes(footer.begin(), footer.end()));
+    ASSERT_EQ(MachineAttachDisk(raw_.c_str(), MACHINE_FORMAT_RAW), 0u);
+    const Bytes before = testimg::ReadFileBytes(raw_, 300 * kSectorSize, 2 * kSectorSize);
+    const Bytes pattern = Pattern(2, 11);
+    ASSERT_EQ(ABS_WriteSectors('1', 300, 2, pattern.data(), 1), 0u);
+    MachineReset();
+    ASSERT_EQ(testimg::ReadFileBytes(raw_, 300 * kSectorSize, 2 * kSectorSize), pattern);
+
+    uint64_t newest = 0;
+    ASSERT_EQ(MachineJournalVisit(nullptr, 0,
+                                  [](const MachineJournalEntry *e, void *context) {
+                                      *static_cast<uint64_t *>(context) = e->number;
+                                      return 1;
+                                  },
+                                  &newest),
+              0u);
+    MachineJournalUndoReport report{};
+    EXPECT_EQ(MachineJournalUndo(newest, 0, &report), MACHINE_UNDO_DONE) << report.errorCode;
+    EXPECT_EQ(testimg::ReadFileBytes(raw_, 300 * kSectorSize, 2 * kSectorSize), before);
+    EXPECT_TRUE(servers().empty());
+}
+
 // A bare descriptor header is a VMDK only under a name that says so, and then one qemu
 // refuses.
 TEST_F(ImageReferenceTest, ABareDescriptorHeaderIsAVmdkOnlyByName)
