@@ -11,7 +11,7 @@ packages=(build-essential cmake ninja-build pkg-config
           libnbd-dev qemu-utils nbdkit
           libsystemd-dev dbus python3-dbus python3-gi weston qt6-wayland
           desktop-file-utils appstream lintian dpkg-dev fakeroot file shared-mime-info libglib2.0-bin
-          xvfb openbox x11-utils xdotool x11-apps
+          xvfb openbox x11-utils xdotool x11-apps tigervnc-standalone-server
           fdisk gdisk dosfstools ntfs-3g exfatprogs xorriso)
 
 missing=()

@@ -15,8 +15,10 @@ else
 fi
 cmake --build build --target tarvin -j"$(nproc)"
 
+# Without a display, a VNC display that only this machine reaches: Tarvin often runs as
+# root here, and Qt's own VNC platform would serve it to the whole network.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "No display found: showing Tarvin through Qt's VNC platform; connect a VNC viewer to localhost:5900."
-  export QT_QPA_PLATFORM=vnc
+  echo "No display found."
+  exec bash tools/run-on-local-vnc.sh build/bin/tarvin "$@"
 fi
 exec build/bin/tarvin "$@"
