@@ -62,13 +62,14 @@ protected:
         MakeEntries();
     }
 
-    // Entries 1 to 4 in the journal in force, each a different run of sectors.
+    // Entries 1 to 4 in the journal in force, each a different run of sectors, each
+    // bringing bytes its run did not hold (a write that changes nothing is not journaled).
     void MakeEntries()
     {
         originals.clear();
         for (int e = 0; e < kEntries; ++e) {
             originals.push_back(ImageSectors(Sector(e), 2));
-            ASSERT_EQ(WriteA(Sector(e), Filled(2, uint8_t(0x10 + e))), 0u);
+            ASSERT_EQ(WriteA(Sector(e), Filled(2, nextFill++)), 0u);
         }
         records = Records(Segment(1));
         ASSERT_EQ(records.size(), size_t(kEntries));
@@ -93,6 +94,7 @@ protected:
     }
 
     std::vector<Bytes> originals;
+    uint8_t nextFill = 0x10;
     Bytes newOriginal;
     std::vector<Record> records;
 };

@@ -253,7 +253,7 @@ TEST_F(Journal, WritesFromSeveralProcessesGetUniqueIncreasingNumbers)
             if (MachineAttachDisk(own.c_str(), 0) != 0)
                 _exit(1);
             for (int w = 0; w < kWritesEach; ++w)
-                if (WriteA(uint32_t(300 + w), Filled(1, uint8_t(w))) != 0)
+                if (WriteA(uint32_t(300 + w), Filled(1, uint8_t(w + 1))) != 0)
                     _exit(1);
             _exit(0);
         }
