@@ -194,6 +194,20 @@ TEST_F(SystemAccessTest, ListNeverWaitsForThePermissionPrompt)
                               ": cannot attach (opening it needs the system's permission prompt, which --list does "
                               "not show)\n");
 
+    // With --system, such a disk is passed over like any other that cannot be had.
+    const std::string block = dir_.file("sys/block/" + loop_.substr(5));
+    ASSERT_EQ(std::system(("mkdir -p '" + block + "/loop'").c_str()), 0);
+    std::ofstream(block + "/size") << "8192\n";
+    std::ofstream(block + "/loop/backing_file") << dir_.file("disk.img");
+    const Outcome system = Run("env TARVIN_SYSFS_ROOT='" + dir_.file("sys") + "' " + TARVIN_BINARY + " --list --system");
+    EXPECT_EQ(system.status, 2) << system.out;
+    EXPECT_EQ(system.err.find("waiting"), std::string::npos) << system.err;
+    EXPECT_NE(system.err.find("tarvin: " + loop_ +
+                              ": skipped (opening it needs the system's permission prompt, which --list does not "
+                              "show)\n"),
+              std::string::npos)
+        << system.err;
+
     const Outcome started = Run("env LD_PRELOAD='" FIRST_PAINT_EXIT "' " + std::string(TARVIN_BINARY) + " " + loop_);
     EXPECT_EQ(started.status, 0) << started.err;
     EXPECT_EQ(started.err, Waiting("reading and writing"));
