@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -173,6 +174,52 @@ TEST_F(ImageReferenceTest, AnExtentOfAnotherOwnerIsNeverWrittenThroughTheImage)
     MachineReset();
     ASSERT_EQ(MachineAttachDisk(descriptor.c_str(), MACHINE_READ_ONLY), 0u);
     EXPECT_EQ(DeviceKind(0), "VMDK image");
+}
+
+// An ordinary user's image whose extent that user may only read: the image opens for
+// writing, the extent would not, so the write-open is refused up front with its reason.
+TEST_F(ImageReferenceTest, AnExtentTheUserMayNotWriteRefusesTheWriteOpen)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the attach as another user";
+    constexpr uid_t kNobody = 65534;
+    const std::string descriptor = Descriptor(dir_.file("users.vmdk"), "read-only-extent.img");
+    const std::string extent = dir_.file("read-only-extent.img");
+    ASSERT_EQ(RunProgram({"cp", raw_, extent}), 0);
+    for (const std::string &path : {descriptor, extent})
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(extent.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+
+    struct Outcome {
+        bool asUser;
+        uint32_t writing, readOnly;
+    } outcome = {false, 0xFFFF, 0xFFFF};
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        MachineReset();
+        if (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) {
+            outcome.asUser = true;
+            outcome.writing = MachineAttachDisk(descriptor.c_str(), 0);
+            MachineReset();
+            outcome.readOnly = MachineAttachDisk(descriptor.c_str(), MACHINE_READ_ONLY);
+            MachineReset();
+        }
+        (void)!::write(pipe[1], &outcome, sizeof outcome);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    ASSERT_EQ(::read(pipe[0], &outcome, sizeof outcome), ssize_t(sizeof outcome));
+    ::close(pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    if (!outcome.asUser)
+        GTEST_SKIP() << "cannot become user " << kNobody;
+    EXPECT_EQ(outcome.writing, MACHINE_ERROR_UNWRITABLE_PART);
+    EXPECT_EQ(outcome.readOnly, 0u);
 }
 
 // An extent that a loop device shows, with a file system mounted from it: a write
