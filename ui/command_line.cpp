@@ -9,7 +9,8 @@ namespace {
 constexpr const char kUsage[] =
     "Usage: tarvin [--read-only] [--sector-size N] [[--format F] DISK...]\n"
     "       tarvin [--read-only] --system\n"
-    "       tarvin --list [--read-only] [--sector-size N] [[--format F] DISK... | --system]\n"
+    "       tarvin --list [--read-only] [--sector-size N] [[--format F] DISK...]\n"
+    "       tarvin --list [--read-only] --system\n"
     "       tarvin --history [DISK...]\n"
     "       tarvin --undo N [--force]\n"
     "\n"
