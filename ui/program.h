@@ -2,6 +2,8 @@
 #ifndef TARVIN_PROGRAM_H
 #define TARVIN_PROGRAM_H
 
+#include <string>
+
 #include "pmwin.h"
 
 // Set by StartWindowSystem, valid until StopWindowSystem.
@@ -17,5 +19,14 @@ HWND CreateMainWindow();
 // Dispatches messages until the frame is closed.
 void RunMessageLoop();
 void StopWindowSystem();
+
+// Whether the refusal of a DISK is shown in a message box as well as on standard error:
+// the program would open its window on a display the user sees, and standard error
+// reaches no terminal (a launcher or file manager started it, and it goes nowhere the
+// user looks).
+bool RefusalsNeedABox();
+// One box (German, like the program's other messages) with the lines that standard
+// error got for the DISKs that could not be attached; the window system must be started.
+void ShowAttachRefusals(const std::string &lines);
 
 #endif

@@ -11,11 +11,13 @@
 #   - every window's WM_CLASS names the desktop entry;
 #   - the frame's maximise button fills the work area, and restoring gives back the
 #     first place and size.
+#   - started from a launcher (standard error closed), a DISK that cannot be attached
+#     is refused in a message box.
 # Exits 77 (skipped) when Xvfb, openbox or the X tools are missing.
 set -uo pipefail
 
 tarvin=${1:?usage: window_manager_check.sh TARVIN_BINARY}
-for tool in Xvfb openbox xdotool xprop xwininfo xmessage xwd; do
+for tool in Xvfb openbox xdotool xprop xwininfo xmessage xwd sfdisk mkfs.fat; do
   if ! command -v "$tool" > /dev/null; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -224,8 +226,43 @@ xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && fail "
 [ "$(frame_rectangle)" = "$first_place" ] || fail "restored, the main frame lies at $(frame_rectangle), not at $first_place"
 
 kill "$tarvin_pid" 2> /dev/null
+
+# 7. Started from a launcher, with standard error closed, a DISK that cannot be attached
+# is refused in a message box: with no DISK attached the program ends with 2 once the
+# box is answered; with another that attached, its window opens after the box.
+launch() {
+  XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=xcb LD_PRELOAD= "$tarvin" "$@" > /dev/null 2>&- &
+  launched=$!
+  pids+=($launched)
+}
+answer_refusal() {
+  local refusal
+  refusal=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$launched" --name '^Fehler$' 2> /dev/null | tail -n1)
+  if [ -z "$refusal" ]; then
+    fail "$1: no message box"
+    return 1
+  fi
+  xdotool windowactivate --sync "$refusal" key --clearmodifiers Return
+}
+launch /no/such.img
+if answer_refusal "tarvin /no/such.img"; then
+  wait "$launched"
+  status=$?
+  [ "$status" -eq 2 ] || fail "tarvin /no/such.img ended with $status after the box, not 2"
+fi
+# A disk with drive C, which the window reads first.
+truncate -s 8M "$work/disk.img"
+echo 'start=63, type=06' | sfdisk -q "$work/disk.img"
+mkfs.fat --offset 63 "$work/disk.img" > /dev/null
+launch "$work/disk.img" /no/such.img
+if answer_refusal "tarvin disk.img /no/such.img"; then
+  [ -n "$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$launched" --name '^Tarvin$' 2> /dev/null)" ] ||
+    fail "the window did not open with the disk that attached"
+fi
+kill "$launched" 2> /dev/null
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
 fi
-echo "main frame, dialog sizes, empty box title, block caret, window class and maximise as expected under openbox"
+echo "main frame, dialog sizes, empty box title, block caret, window class, maximise and refusal box as expected under openbox"
