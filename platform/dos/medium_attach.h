@@ -11,9 +11,9 @@
 
 namespace dos {
 
-// A partition entry that attaching cut short at the end of its medium, or left out.
+// What attaching cut short, left out or could not make sense of.
 struct AttachNote {
-    uint32_t kind = 0;  // MACHINE_NOTE_CLAMPED or MACHINE_NOTE_IGNORED
+    uint32_t kind = 0;  // one of the MACHINE_NOTE_ kinds
     std::shared_ptr<Medium> medium;
     int partition = 0;
     uint64_t start = 0, sectors = 0;
@@ -24,9 +24,9 @@ struct AttachNote {
 // mutex. A deque, so the texts handed out stay where they are while notes are added.
 std::deque<AttachNote> &AttachNotes();
 
-// Probes the medium (partition table, else a FAT volume) and adds what it makes to the
-// machine with its notes; the caller holds the machine's mutex. On failure nothing is
-// added and the code is returned.
+// Probes the medium (partition table, else a FAT volume, else a bare disk) and adds what
+// it makes to the machine with its notes; the caller holds the machine's mutex. On
+// failure nothing is added and the code is returned.
 APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium);
 
 }  // namespace dos
