@@ -6,11 +6,12 @@
 #include "aligned_table.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "terminal_text.h"
 
 namespace {
 
 constexpr uint64_t kMiB = uint64_t(1) << 20;
-constexpr size_t kColumns = 6;
+constexpr size_t kColumns = 8;
 using Row = std::array<std::string, kColumns>;
 
 const char *StateWord(uint32_t state)
@@ -33,10 +34,15 @@ std::string LocalTime(int64_t seconds)
     return text;
 }
 
+// The drive or disk as the user addressed it ("C:", "1:") and its sector there, beside the
+// sector on the disk; "-" where the entry names neither (an older entry).
 int CollectRow(const MachineJournalEntry *entry, void *context)
 {
+    const bool addressed = entry->device != 0;
     static_cast<std::vector<Row> *>(context)->push_back(
-        Row{std::to_string(entry->number), LocalTime(entry->time), entry->path, std::to_string(entry->firstSector),
+        Row{std::to_string(entry->number), LocalTime(entry->time), entry->path,
+            addressed ? std::string(1, entry->device) + ":" : "-",
+            addressed ? std::to_string(entry->deviceSector) : "-", std::to_string(entry->firstSector),
             std::to_string(entry->sectorCount), StateWord(entry->state)});
     return 0;
 }
@@ -72,12 +78,35 @@ std::string ChangedSectors(const MachineJournalUndoReport &report)
     return text;
 }
 
+// The one line for a journal folder that cannot be trusted, naming it.
+void PrintUnsafeFolder(std::FILE *err)
+{
+    char folder[4096] = "";
+    MachineJournalCheckFolder(folder, sizeof folder);
+    std::fprintf(err,
+                 "tarvin: the journal folder %s is another user's, others may write in it, or it holds a link or "
+                 "file it did not make: no write goes through it (--journal DIR names another, --no-journal writes "
+                 "without one)\n",
+                 TerminalText(folder).c_str());
+}
+
+int CollectDamage(const MachineJournalDamage *damage, void *context)
+{
+    std::string line = "tarvin: the journal is damaged: " + TerminalText(damage->segment) + " bytes " +
+                       std::to_string(damage->from) + "-" + std::to_string(damage->to) + " hold no intact record";
+    line += damage->number ? " (entry " + std::to_string(damage->number) + ", which cannot be undone)" : "";
+    static_cast<std::vector<std::string> *>(context)->push_back(line + "; the entries around it are listed\n");
+    return 0;
+}
+
 }  // namespace
 
 void ApplyJournalOptions(const CommandLine &line)
 {
     // An empty folder keeps the default one, so --journal-limit alone changes the limit.
     MachineJournalConfigure(line.journalOff ? nullptr : line.journalDir.c_str(), line.journalLimitMiB * kMiB);
+    if (line.action == CommandAction::Run && MachineJournalCheckFolder(nullptr, 0) == MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER)
+        PrintUnsafeFolder(stderr);
 }
 
 int PrintHistory(const std::vector<std::string> &disks, std::FILE *out, std::FILE *err)
@@ -85,14 +114,22 @@ int PrintHistory(const std::vector<std::string> &disks, std::FILE *out, std::FIL
     std::vector<const char *> paths;
     for (const std::string &disk : disks)
         paths.push_back(disk.c_str());
-    std::vector<Row> rows = {Row{"ENTRY", "TIME", "MEDIUM", "SECTOR", "COUNT", "HOLDS"}};
+    std::vector<Row> rows = {Row{"ENTRY", "TIME", "MEDIUM", "DEVICE", "SECTOR", "DISK SECTOR", "COUNT", "HOLDS"}};
     const uint32_t code = MachineJournalVisit(paths.data(), uint32_t(paths.size()), CollectRow, &rows);
+    if (code == MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER) {
+        PrintUnsafeFolder(err);
+        return 1;
+    }
     if (code != 0) {
         std::fprintf(err, "tarvin: cannot read the journal (error %u: %s)\n", code, MachineAttachErrorText(code));
         return 1;
     }
     PrintAlignedTable(out, rows);
-    return 0;
+    std::vector<std::string> damage;
+    MachineJournalVisitDamage(CollectDamage, &damage);
+    for (const std::string &line : damage)
+        std::fputs(line.c_str(), err);
+    return damage.empty() ? 0 : 1;
 }
 
 int UndoJournalEntry(uint64_t number, bool force, std::FILE *out, std::FILE *err)
@@ -117,6 +154,12 @@ int UndoJournalEntry(uint64_t number, bool force, std::FILE *out, std::FILE *err
     case MACHINE_UNDO_OTHER_MEDIUM:
         std::fprintf(err, "tarvin: cannot undo entry %llu: its path names another disk or file now\n", n);
         return 1;
+    case MACHINE_UNDO_UNSEEN_EXPORT:
+        std::fprintf(err,
+                     "tarvin: cannot undo entry %llu: the export at its URI holds a sector 0 the journal never saw "
+                     "there, so it may be another export; --force writes to it anyway\n",
+                     n);
+        return 1;
     case MACHINE_UNDO_CHANGED:
         std::fprintf(err,
                      "tarvin: cannot undo entry %llu: sectors %s changed since that write; --force writes the old "
@@ -124,6 +167,10 @@ int UndoJournalEntry(uint64_t number, bool force, std::FILE *out, std::FILE *err
                      n, ChangedSectors(report).c_str());
         return 1;
     default:
+        if (report.errorCode == MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER) {
+            PrintUnsafeFolder(err);
+            return 1;
+        }
         std::fprintf(err, "tarvin: cannot undo entry %llu (error %u: %s)\n", n, report.errorCode,
                      MachineAttachErrorText(report.errorCode));
         return 1;

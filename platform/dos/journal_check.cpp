@@ -5,6 +5,7 @@
 
 #include "doscalls.h"
 #include "image_format.h"
+#include "journal_identity.h"
 #include "machine_journal.h"
 #include "medium_open.h"
 
@@ -64,6 +65,45 @@ uint32_t JournalStateOf(const EntryComparison &comparison)
         return MACHINE_JOURNAL_CHANGED;
     // A write cut short by a crash leaves some pieces new and some old: it landed in part.
     return comparison.writtenPieces == 0 && comparison.oldPieces > 0 ? MACHINE_JOURNAL_OLD : MACHINE_JOURNAL_WRITTEN;
+}
+
+int SeenSector0s::get(const std::string &withoutFingerprint, const std::set<std::string> **fingerprints)
+{
+    auto known = read_.find(withoutFingerprint);
+    if (known == read_.end()) {
+        std::set<std::string> seen;
+        const int rc = VisitJournal(place_, [&](const JournalEntry &entry) {
+            if (IdentityWithoutFingerprint(entry.identity) != withoutFingerprint)
+                return true;
+            seen.insert(IdentityFingerprint(entry.identity));
+            if (entry.offset == 0 && entry.oldContents.size() >= kJournalPieceSize)
+                seen.insert(SectorFingerprint(entry.newPieceSums[0]));
+            return true;
+        });
+        if (rc != 0)
+            return rc;
+        known = read_.emplace(withoutFingerprint, std::move(seen)).first;
+    }
+    *fingerprints = &known->second;
+    return 0;
+}
+
+int MatchMedium(const std::string &recorded, const std::string &now, SeenSector0s *seen, MediumMatch *match)
+{
+    *match = MediumMatch::Other;
+    if (now == recorded) {
+        *match = MediumMatch::Same;
+        return 0;
+    }
+    const std::string fingerprint = IdentityFingerprint(now);
+    if (fingerprint.empty() || IdentityFingerprint(recorded).empty() ||
+        IdentityWithoutFingerprint(now) != IdentityWithoutFingerprint(recorded))
+        return 0;
+    const std::set<std::string> *fingerprints = nullptr;
+    if (int rc = seen->get(IdentityWithoutFingerprint(now), &fingerprints))
+        return rc;
+    *match = fingerprints->count(fingerprint) ? MediumMatch::Same : MediumMatch::UnseenSector0;
+    return 0;
 }
 
 }  // namespace dos

@@ -4,11 +4,14 @@
 #define TARVIN_JOURNAL_CHECK_H
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "journal_record.h"
+#include "journal_store.h"
 #include "machine_state.h"
 
 namespace dos {
@@ -30,6 +33,32 @@ int CompareWithEntry(Medium &medium, const JournalEntry &entry, EntryComparison 
 
 // MACHINE_JOURNAL_WRITTEN, _OLD or _CHANGED.
 uint32_t JournalStateOf(const EntryComparison &comparison);
+
+enum class MediumMatch {
+    Same,
+    UnseenSector0,  // an NBD export the same by what its server tells, whose sector 0 is new to the journal
+    Other,
+};
+
+// The fingerprints of sector 0 the journal has seen on each NBD export: every entry's
+// from its attach, and what every write of sector 0 left there. Read from the journal
+// once per export, when first asked.
+class SeenSector0s {
+public:
+    explicit SeenSector0s(JournalPlace place) : place_(std::move(place)) {}
+    // For media whose identity without a fingerprint is `withoutFingerprint`; 0 or an errno.
+    int get(const std::string &withoutFingerprint, const std::set<std::string> **fingerprints);
+
+private:
+    const JournalPlace place_;
+    std::map<std::string, std::set<std::string>> read_;
+};
+
+// Whether the medium whose identity is `now` is the one an entry of identity `recorded`
+// was written to. An NBD export that differs in its sector 0's fingerprint alone is the
+// same where the journal has seen that fingerprint on it: sector 0 was written since
+// the entry's attach. 0 or an errno.
+int MatchMedium(const std::string &recorded, const std::string &now, SeenSector0s *seen, MediumMatch *match);
 
 }  // namespace dos
 

@@ -1,14 +1,20 @@
 #include "journal_identity.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include "journal_record.h"
+
 namespace dos {
 
 namespace {
+
+// Last in an identity, so a name before it cannot hide it.
+constexpr const char *kFingerprintMark = " sector0 ";
 
 std::string DeviceNumber(uint32_t major, uint32_t minor) { return std::to_string(major) + ":" + std::to_string(minor); }
 
@@ -96,6 +102,31 @@ std::string BlockIdentity(uint32_t major, uint32_t minor, int depth)
 }
 
 }  // namespace
+
+std::string NbdExportIdentity(const std::string &uri, uint64_t size, const std::string &exportName,
+                              const unsigned char (&sector0)[512])
+{
+    return "nbd " + uri + " size " + std::to_string(size) + " export " + exportName + kFingerprintMark +
+           SectorFingerprint(Crc32c(sector0, sizeof sector0));
+}
+
+std::string SectorFingerprint(uint32_t sum)
+{
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", sum);
+    return hex;
+}
+
+std::string IdentityFingerprint(const std::string &identity)
+{
+    const size_t mark = identity.rfind(kFingerprintMark);
+    return mark == std::string::npos ? "" : identity.substr(mark + std::strlen(kFingerprintMark));
+}
+
+std::string IdentityWithoutFingerprint(const std::string &identity)
+{
+    return identity.substr(0, identity.rfind(kFingerprintMark));
+}
 
 std::string MediumIdentity(int fd)
 {

@@ -8,11 +8,13 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 #include "device_io.h"
 #include "error_codes.h"
 #include "journal.h"
 #include "journal_check.h"
+#include "journal_folder.h"
 #include "journal_identity.h"
 #include "journal_store.h"
 #include "machine_state.h"
@@ -28,7 +30,7 @@ struct MediumNow {
     std::string identity;
 };
 
-uint32_t StateNow(const JournalEntry &entry, std::map<std::string, MediumNow> *opened)
+uint32_t StateNow(const JournalEntry &entry, std::map<std::string, MediumNow> *opened, SeenSector0s *seen)
 {
     auto found = opened->find(entry.path);
     if (found == opened->end()) {
@@ -40,7 +42,8 @@ uint32_t StateNow(const JournalEntry &entry, std::map<std::string, MediumNow> *o
         found = opened->emplace(entry.path, std::move(now)).first;
     }
     const MediumNow &now = found->second;
-    if (!now.medium || now.identity != entry.identity)
+    MediumMatch match = MediumMatch::Other;
+    if (!now.medium || MatchMedium(entry.identity, now.identity, seen, &match) != 0 || match != MediumMatch::Same)
         return MACHINE_JOURNAL_MISSING;
     EntryComparison comparison;
     if (CompareWithEntry(*now.medium, entry, &comparison) != 0)
@@ -61,10 +64,10 @@ uint32_t Undo(uint64_t number, uint32_t flags, MachineJournalUndoReport *report)
     if (!settings.enabled)
         return Refuse(report, MACHINE_UNDO_NO_ENTRY);
     JournalEntry entry;
-    if (int rc = FindJournalEntry(settings.folder, number, &entry)) {
+    if (int rc = FindJournalEntry(settings.place(), number, &entry)) {
         if (rc == ENOENT)
             return Refuse(report, MACHINE_UNDO_NO_ENTRY);
-        return Refuse(report, MACHINE_UNDO_FAILED, ErrnoToCode(rc, Transfer::Read));
+        return Refuse(report, MACHINE_UNDO_FAILED, JournalErrorCode(rc, false));
     }
 
     std::shared_ptr<Medium> medium;
@@ -73,23 +76,33 @@ uint32_t Undo(uint64_t number, uint32_t flags, MachineJournalUndoReport *report)
         return Refuse(report, gone ? MACHINE_UNDO_MISSING : MACHINE_UNDO_FAILED, rc);
     }
     medium->journalIdentity = medium->identity();
-    if (medium->journalIdentity != entry.identity)
+    SeenSector0s seen(settings.place());
+    MediumMatch match = MediumMatch::Other;
+    if (int rc = MatchMedium(entry.identity, medium->journalIdentity, &seen, &match))
+        return Refuse(report, MACHINE_UNDO_FAILED, JournalErrorCode(rc, false));
+    if (match == MediumMatch::Other)
         return Refuse(report, MACHINE_UNDO_OTHER_MEDIUM);
+    if (match == MediumMatch::UnseenSector0 && (flags & MACHINE_UNDO_FORCE) == 0)
+        return Refuse(report, MACHINE_UNDO_UNSEEN_EXPORT);
 
-    EntryComparison comparison;
-    if (int rc = CompareWithEntry(*medium, entry, &comparison))
-        return Refuse(report, MACHINE_UNDO_FAILED, ErrnoToCode(rc, Transfer::Read));
-    report->changedCount = comparison.changedSectors.size();
-    const size_t listed = std::min<size_t>(comparison.changedSectors.size(), MACHINE_UNDO_LISTED_SECTORS);
-    std::copy_n(comparison.changedSectors.begin(), listed, report->changedSectors);
-    if (report->changedCount != 0 && (flags & MACHINE_UNDO_FORCE) == 0)
-        return Refuse(report, MACHINE_UNDO_CHANGED);
-
+    // Compared under the write's own guards: a write that lands before them is seen, and
+    // none can land after them until the old contents are back.
+    bool changed = false;
+    const GuardedCheck compare = [&]() -> APIRET {
+        EntryComparison comparison;
+        if (int rc = CompareWithEntry(*medium, entry, &comparison))
+            return ErrnoToCode(rc, Transfer::Read);
+        report->changedCount = comparison.changedSectors.size();
+        const size_t listed = std::min<size_t>(comparison.changedSectors.size(), MACHINE_UNDO_LISTED_SECTORS);
+        std::copy_n(comparison.changedSectors.begin(), listed, report->changedSectors);
+        changed = report->changedCount != 0 && (flags & MACHINE_UNDO_FORCE) == 0;
+        return changed ? ERROR_WRITE_FAULT : NO_ERROR;
+    };
     MachineState &machine = Machine();
     std::lock_guard<std::mutex> guard(machine.mutex);
     if (APIRET rc = WriteMediumGuarded(machine, medium, entry.offset, entry.oldContents.data(),
-                                       entry.oldContents.size()))
-        return Refuse(report, MACHINE_UNDO_FAILED, rc);
+                                       entry.oldContents.size(), entry.address, compare))
+        return changed ? Refuse(report, MACHINE_UNDO_CHANGED) : Refuse(report, MACHINE_UNDO_FAILED, rc);
     return Refuse(report, MACHINE_UNDO_DONE);
 }
 
@@ -119,7 +132,8 @@ uint32_t MachineJournalVisit(const char *const *paths, uint32_t pathCount, Machi
                 wanted.insert(JournalPathOf(paths[i]));
 
         std::map<std::string, MediumNow> opened;
-        const int rc = VisitJournal(settings.folder, [&](const JournalEntry &entry) {
+        SeenSector0s seen(settings.place());
+        const int rc = VisitJournal(settings.place(), [&](const JournalEntry &entry) {
             if (!wanted.empty() && wanted.count(entry.path) == 0)
                 return true;
             MachineJournalEntry shown;
@@ -128,10 +142,53 @@ uint32_t MachineJournalVisit(const char *const *paths, uint32_t pathCount, Machi
             shown.path = entry.path.c_str();
             shown.firstSector = entry.firstSector();
             shown.sectorCount = entry.sectorCount();
-            shown.state = StateNow(entry, &opened);
+            shown.state = StateNow(entry, &opened, &seen);
+            shown.device = entry.address.device;
+            shown.deviceSector = (entry.askedOffset - entry.address.deviceStart) / kSectorSize;
             return visit(&shown, context) == 0;
         });
-        return ErrnoToCode(rc, Transfer::Read);
+        return JournalErrorCode(rc, false);
+    });
+}
+
+uint32_t MachineJournalCheckFolder(char *folder, uint32_t size)
+{
+    return NoThrow([&]() -> APIRET {
+        const JournalSettings settings = CurrentJournalSettings();
+        if (folder && size) {
+            const std::string shown = settings.enabled ? settings.folder : "";
+            const size_t length = std::min<size_t>(shown.size(), size - 1);
+            std::copy_n(shown.begin(), length, folder);
+            folder[length] = '\0';
+        }
+        if (!settings.enabled)
+            return NO_ERROR;
+        int fd = -1;
+        const int rc = OpenJournalFolder(settings.folder, settings.checkedFrom, false, &fd);
+        if (rc == 0)
+            ::close(fd);
+        return rc == ENOENT ? NO_ERROR : JournalErrorCode(rc, false);
+    });
+}
+
+uint32_t MachineJournalVisitDamage(MachineJournalDamageVisitor visit, void *context)
+{
+    return NoThrow([&]() -> APIRET {
+        if (!visit)
+            return ERROR_INVALID_PARAMETER;
+        const JournalSettings settings = CurrentJournalSettings();
+        if (!settings.enabled)
+            return NO_ERROR;
+        bool stopped = false;
+        const int rc = VisitJournal(
+            settings.place(), [&](const JournalEntry &) { return !stopped; },
+            [&](const std::string &segment, const JournalDamage &damage) {
+                if (stopped)
+                    return;
+                const MachineJournalDamage shown = {segment.c_str(), damage.from, damage.to, damage.number};
+                stopped = visit(&shown, context) != 0;
+            });
+        return JournalErrorCode(rc, false);
     });
 }
 

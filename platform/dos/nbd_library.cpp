@@ -26,6 +26,8 @@ const NbdLibrary *Load()
         Resolve(handle, "nbd_create", l.create) && Resolve(handle, "nbd_close", l.close) &&
         Resolve(handle, "nbd_shutdown", l.shutdown) && Resolve(handle, "nbd_get_errno", l.getErrno) &&
         Resolve(handle, "nbd_set_uri_allow_local_file", l.setUriAllowLocalFile) &&
+        Resolve(handle, "nbd_set_full_info", l.setFullInfo) && Resolve(handle, "nbd_get_export_name", l.getExportName) &&
+        Resolve(handle, "nbd_get_canonical_export_name", l.getCanonicalExportName) &&
         Resolve(handle, "nbd_aio_connect_uri", l.aioConnectUri) &&
         Resolve(handle, "nbd_aio_is_connecting", l.aioIsConnecting) &&
         Resolve(handle, "nbd_aio_is_ready", l.aioIsReady) && Resolve(handle, "nbd_connect_unix", l.connectUnix) &&

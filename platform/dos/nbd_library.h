@@ -14,6 +14,9 @@ struct NbdLibrary {
     decltype(&nbd_shutdown) shutdown;
     decltype(&nbd_get_errno) getErrno;
     decltype(&nbd_set_uri_allow_local_file) setUriAllowLocalFile;
+    decltype(&nbd_set_full_info) setFullInfo;
+    decltype(&nbd_get_export_name) getExportName;
+    decltype(&nbd_get_canonical_export_name) getCanonicalExportName;
     decltype(&nbd_aio_connect_uri) aioConnectUri;
     decltype(&nbd_aio_is_connecting) aioIsConnecting;
     decltype(&nbd_aio_is_ready) aioIsReady;

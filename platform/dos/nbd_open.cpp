@@ -84,6 +84,17 @@ bool ConnectInTime(nbd_handle *handle, const std::string &uri)
     return Nbd().aioIsReady(handle) == 1;
 }
 
+// The export's name as the server tells it, else as the URI asked for it.
+std::string ExportNameOf(nbd_handle *handle)
+{
+    char *name = Nbd().getCanonicalExportName(handle);
+    if (!name)
+        name = Nbd().getExportName(handle);
+    const std::string text = name ? name : "";
+    std::free(name);
+    return text;
+}
+
 APIRET NewConnection(Connection *connection)
 {
     if (!LoadNbd())
@@ -101,13 +112,22 @@ APIRET OpenNbdUri(const std::string &uri, const MediumRequest &request, std::sha
         return rc;
     // libnbd's safe defaults, said out loud: a URI never makes it read a local file
     // (tls-psk-file and the like), and nbds:// requires TLS.
-    if (Nbd().setUriAllowLocalFile(connection.handle, false) != 0 || !ConnectInTime(connection.handle, uri))
+    // Full information, so the server names the export it chose for the URI.
+    if (Nbd().setUriAllowLocalFile(connection.handle, false) != 0 || Nbd().setFullInfo(connection.handle, true) != 0 ||
+        !ConnectInTime(connection.handle, uri))
         return MACHINE_ERROR_NBD_REFUSED;
+    const std::string exportName = ExportNameOf(connection.handle);
     std::shared_ptr<NbdMedium> medium;
     const bool readOnly = request.access == MediumAccess::ReadOnly;
     if (APIRET rc = MakeMedium(uri, "NBD export", connection, nullptr, readOnly, request, &medium))
         return rc;
-    medium->setIdentity("nbd " + UriWithoutSecrets(uri) + " size " + std::to_string(medium->sectors * kSectorSize));
+    unsigned char sector0[kSectorSize] = {};
+    if (medium->sectors != 0) {
+        if (int rc = medium->readAt(0, sector0, kSectorSize))
+            return ErrnoToCode(rc, Transfer::Read);
+    }
+    medium->setIdentity(
+        NbdExportIdentity(UriWithoutSecrets(uri), medium->sectors * kSectorSize, exportName, sector0));
     *out = std::move(medium);
     return NO_ERROR;
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -42,6 +44,19 @@ protected:
     {
         server_ = std::make_unique<BackgroundServer>(
             std::vector<std::string>{"nbdkit", "--foreground", "--exit-with-parent", "--unix", socket_, "file", raw_},
+            socket_);
+        return "nbd+unix:///?socket=" + socket_;
+    }
+
+    // nbdkit serving file `name` of `folder` as the default export "" under that name, as
+    // the only server on the socket; its URI, which asks for no export by name.
+    std::string serveDefaultExport(const std::string &folder, const std::string &name)
+    {
+        server_.reset();
+        ::unlink(socket_.c_str());
+        server_ = std::make_unique<BackgroundServer>(
+            std::vector<std::string>{"nbdkit", "--foreground", "--exit-with-parent", "--unix", socket_,
+                                     "--filter=exportname", "file", "dir=" + folder, "default-export=" + name},
             socket_);
         return "nbd+unix:///?socket=" + socket_;
     }
@@ -139,6 +154,68 @@ TEST_F(UriTest, TheJournalUndoesAWriteByTheUri)
     MachineJournalUndoReport report{};
     EXPECT_EQ(MachineJournalUndo(newest.number, 0, &report), MACHINE_UNDO_DONE) << report.errorCode;
     EXPECT_EQ(testimg::ReadFileBytes(raw_, 400 * kSectorSize, before.size()), before);
+}
+
+// Two exports of one size offered at one URI in turn, as a server restarted with another
+// default export, or with another file under the same name, would: an undo tells them
+// apart by the name the server gives and by what sector 0 held, and never writes to the
+// other export unless forced (which the same name allows alone).
+TEST_F(UriTest, AnUndoNeverWritesToAnotherExportAtTheSameUri)
+{
+    const std::string exports = dir_.file("exports"), renamed = dir_.file("renamed");
+    ASSERT_EQ(::mkdir(exports.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(renamed.c_str(), 0700), 0);
+    const std::string first = exports + "/disk.img", second = exports + "/other.img";
+    testimg::MakeStandardDisk(first);
+    testimg::MakeStandardDisk(second);
+    testimg::WriteFileBytes(second, 440, Bytes{0x0D, 0x15, 0xC2, 0x00});  // another disk signature
+    ASSERT_EQ(::link(second.c_str(), (renamed + "/disk.img").c_str()), 0);
+
+    std::string uri = serveDefaultExport(exports, "disk.img");
+    ASSERT_TRUE(server_->running());
+    ASSERT_EQ(MachineAttachDisk(uri.c_str(), 0), 0u);
+    const Bytes before = testimg::ReadFileBytes(first, 400 * kSectorSize, 2 * kSectorSize);
+    ASSERT_EQ(ABS_WriteSectors(kDisk1, 400, 2, Pattern(2, 7).data(), 1), 0u);
+    MachineReset();
+    const Bytes other = testimg::ReadFileBytes(second, 0, 1024 * kSectorSize);
+
+    MachineJournalUndoReport report{};
+    ASSERT_EQ(serveDefaultExport(exports, "other.img"), uri);
+    EXPECT_EQ(MachineJournalUndo(1, MACHINE_UNDO_FORCE, &report), MACHINE_UNDO_OTHER_MEDIUM) << "another name";
+    serveDefaultExport(renamed, "disk.img");
+    EXPECT_EQ(MachineJournalUndo(1, 0, &report), MACHINE_UNDO_UNSEEN_EXPORT) << "the same name, another sector 0";
+    EXPECT_EQ(testimg::ReadFileBytes(second, 0, 1024 * kSectorSize), other);
+
+    serveDefaultExport(exports, "disk.img");
+    EXPECT_EQ(MachineJournalUndo(1, 0, &report), MACHINE_UNDO_DONE) << report.errorCode;
+    EXPECT_EQ(testimg::ReadFileBytes(first, 400 * kSectorSize, before.size()), before);
+}
+
+// The export's own sector 0 written since the entry's attach: the journal saw what that
+// write left, so the export is still known for itself.
+TEST_F(UriTest, AnExportWhoseSectorZeroWasWrittenIsStillItself)
+{
+    const std::string uri = serveOnSocket();
+    ASSERT_EQ(MachineAttachDisk(uri.c_str(), 0), 0u);
+    const Bytes before = testimg::ReadFileBytes(raw_, 0, kSectorSize);
+    ASSERT_EQ(ABS_WriteSectors(kDisk1, 400, 1, Pattern(1, 3).data(), 1), 0u);
+    ASSERT_EQ(ABS_WriteSectors(kDisk1, 0, 1, Pattern(1, 4).data(), 1), 0u);
+    MachineReset();
+
+    EXPECT_EQ(MachineJournalUndo(1, 0, nullptr), MACHINE_UNDO_DONE);
+    EXPECT_EQ(MachineJournalUndo(2, 0, nullptr), MACHINE_UNDO_DONE);
+    EXPECT_EQ(testimg::ReadFileBytes(raw_, 0, kSectorSize), before);
+    std::vector<uint32_t> states;
+    ASSERT_EQ(MachineJournalVisit(nullptr, 0,
+                                  [](const MachineJournalEntry *e, void *context) {
+                                      static_cast<std::vector<uint32_t> *>(context)->push_back(e->state);
+                                      return 0;
+                                  },
+                                  &states),
+              0u);
+    EXPECT_EQ(states, (std::vector<uint32_t>{MACHINE_JOURNAL_WRITTEN, MACHINE_JOURNAL_WRITTEN, MACHINE_JOURNAL_OLD,
+                                             MACHINE_JOURNAL_OLD}))
+        << "every entry, whichever sector 0 it was attached with, is of this export";
 }
 
 // Without the journal, whose reading of the old contents would fail a write first.

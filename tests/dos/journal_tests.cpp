@@ -14,43 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "dos_test_support.h"
-#include "machine_journal.h"
+#include "journal_fixture.h"
 
 namespace {
 
 using namespace dostest;
-using Bytes = std::vector<unsigned char>;
 
-constexpr uint32_t kSector = 512;
-
-struct Shown {
-    uint64_t number;
-    std::string path;
-    uint64_t firstSector;
-    uint64_t sectorCount;
-    uint32_t state;
-};
-
-std::vector<Shown> History(const std::vector<std::string> &paths = {})
-{
-    std::vector<const char *> names;
-    for (const std::string &p : paths)
-        names.push_back(p.c_str());
-    std::vector<Shown> shown;
-    const uint32_t rc = MachineJournalVisit(
-        names.data(), uint32_t(names.size()),
-        [](const MachineJournalEntry *e, void *context) {
-            static_cast<std::vector<Shown> *>(context)->push_back(
-                {e->number, e->path, e->firstSector, e->sectorCount, e->state});
-            return 0;
-        },
-        &shown);
-    EXPECT_EQ(rc, 0u);
-    return shown;
-}
-
-Bytes Filled(uint32_t sectors, unsigned char value) { return Bytes(sectors * kSector, value); }
+constexpr uint32_t kSector = kJournalSector;
 
 uint64_t FolderBytes(const std::string &folder)
 {
@@ -65,39 +35,6 @@ uint64_t FolderBytes(const std::string &folder)
         closedir(listing);
     return total;
 }
-
-// A floppy volume as drive A:, so byte offsets of the drive are those of the image.
-class Journal : public MachineTest {
-protected:
-    void SetUp() override
-    {
-        MachineTest::SetUp();
-        MachineJournalConfigure(journal.c_str(), 0);
-        testimg::MakeFloppyImage(image);
-        ASSERT_EQ(MachineAttachDisk(image.c_str(), 0), 0u);
-    }
-
-    APIRET WriteA(uint32_t sector, const Bytes &data)
-    {
-        HFILE h = 0;
-        if (APIRET rc = Open("A:", kWriteMode, &h))
-            return rc;
-        ULONG position = 0, moved = 0;
-        APIRET rc = DosSetFilePtr(h, LONG(sector * kSector), FILE_BEGIN, &position);
-        if (rc == 0)
-            rc = DosWrite(h, data.data(), ULONG(data.size()), &moved);
-        DosClose(h);
-        return rc;
-    }
-
-    Bytes ImageSectors(uint32_t sector, uint32_t count) const
-    {
-        return testimg::ReadFileBytes(image, uint64_t(sector) * kSector, uint64_t(count) * kSector);
-    }
-
-    std::string journal = dir.file("journal");
-    std::string image = dir.file("floppy.img");
-};
 
 TEST_F(Journal, EachWriteLeavesAnEntryAndUndoPutsTheOldContentsBack)
 {
@@ -201,6 +138,19 @@ TEST_F(Journal, UndoOverALaterChangeIsRefusedUnlessForced)
     EXPECT_EQ(ImageSectors(50, 4), original);
 }
 
+TEST_F(Journal, UndoSeesAWriteThatLandsJustBeforeItsRangeLock)
+{
+    ASSERT_EQ(WriteA(40, Filled(3, 0x41)), 0u);
+    // Another writer changes sector 41 after the undo's first look, before its range lock.
+    MachineTestBeforeRangeLock(40 * kSector, [this] { testimg::WriteFileBytes(image, 41 * kSector, Filled(1, 0x99)); });
+    MachineJournalUndoReport report{};
+    EXPECT_EQ(MachineJournalUndo(1, 0, &report), MACHINE_UNDO_CHANGED);
+    MachineTestClearHooks();
+    EXPECT_EQ(report.changedCount, 1u);
+    EXPECT_EQ(report.changedSectors[0], 41u);
+    EXPECT_EQ(ImageSectors(41, 1), Filled(1, 0x99)) << "the later write is kept";
+}
+
 // A crash in the middle of the disk write leaves some sectors new and some old: the
 // entry still undoes it without --force.
 TEST_F(Journal, WriteThatLandedInPartIsUndoneWithoutForce)
@@ -274,7 +224,7 @@ TEST_F(Journal, TornLastRecordIsIgnoredAndNumberingGoesOn)
 {
     ASSERT_EQ(WriteA(5, Filled(2, 0x55)), 0u);
     ASSERT_EQ(WriteA(6, Filled(2, 0x66)), 0u);
-    const std::string segment = journal + "/segment-0000000000000001.tvj";
+    const std::string segment = Segment();
     struct stat st;
     ASSERT_EQ(stat(segment.c_str(), &st), 0) << "segments are named by their first entry";
 

@@ -29,14 +29,19 @@ using Outcome = CapturedRun;
 
 struct Method {
     const char *name;
-    uint32_t diskSector;  // of the run's first sector
+    const char *device;     // as the history names the drive or disk written to
+    uint32_t deviceSector;  // of the run's first sector, as the method addressed it
+    uint32_t diskSector;
     uint32_t (*write)(const Bytes &data);
 };
 
 const Method kMethods[] = {
-    {"LOG1", kHiddenC + kRba, [](const Bytes &d) { return LOG1_WriteSectors('C', kRba, kRun, d.data(), 1); }},
-    {"LOG2", kHiddenC + kRba, [](const Bytes &d) { return LOG2_WriteBytes('C', kRba * kSector, kRun * kSector, d.data()); }},
-    {"ABS", kHiddenC + kRba, [](const Bytes &d) { return ABS_WriteSectors('1', kHiddenC + kRba, kRun, d.data(), 1); }},
+    {"LOG1", "C:", kRba, kHiddenC + kRba,
+     [](const Bytes &d) { return LOG1_WriteSectors('C', kRba, kRun, d.data(), 1); }},
+    {"LOG2", "C:", kRba, kHiddenC + kRba,
+     [](const Bytes &d) { return LOG2_WriteBytes('C', kRba * kSector, kRun * kSector, d.data()); }},
+    {"ABS", "1:", kHiddenC + kRba, kHiddenC + kRba,
+     [](const Bytes &d) { return ABS_WriteSectors('1', kHiddenC + kRba, kRun, d.data(), 1); }},
 };
 
 Bytes Pattern(unsigned seed)
@@ -47,8 +52,10 @@ Bytes Pattern(unsigned seed)
     return bytes;
 }
 
-// One history line split into words: number, date, time, medium, sector, count, state.
+// One history line split into words: number, date, time, medium, device, its sector,
+// disk sector, count, state.
 using Line = std::vector<std::string>;
+enum Word { kNumber = 0, kMedium = 3, kDevice, kDeviceSector, kDiskSector, kCount, kHolds, kWords };
 
 std::vector<Line> Lines(const std::string &text)
 {
@@ -125,20 +132,24 @@ TEST_F(JournalCommandTest, HistoryListsEachMethodsWriteAndUndoPutsItBack)
         uint64_t covered = 0;
         for (size_t i = 1; i <= fresh; ++i) {
             const Line &line = lines[i];
-            ASSERT_EQ(line.size(), 7u) << history.out;
-            EXPECT_EQ(line[3], RealImagePath());
-            EXPECT_EQ(line[6], "written");
-            covered += std::stoull(line[5]);
+            ASSERT_EQ(line.size(), size_t(kWords)) << history.out;
+            EXPECT_EQ(line[kMedium], RealImagePath());
+            EXPECT_EQ(line[kDevice], m.device);
+            EXPECT_EQ(line[kHolds], "written");
+            covered += std::stoull(line[kCount]);
+            EXPECT_EQ(std::stoull(line[kDiskSector]) - std::stoull(line[kDeviceSector]), m.diskSector - m.deviceSector)
+                << "the device's sector beside the disk's";
             if (i == fresh) {
-                EXPECT_EQ(line[4], std::to_string(m.diskSector)) << "the oldest entry starts the run";
+                EXPECT_EQ(line[kDeviceSector], std::to_string(m.deviceSector)) << "the oldest entry starts the run";
+                EXPECT_EQ(line[kDiskSector], std::to_string(m.diskSector));
             }
-            const Outcome undo = Run("--undo " + line[0]);
+            const Outcome undo = Run("--undo " + line[kNumber]);
             EXPECT_EQ(undo.status, 0) << undo.err;
             EXPECT_NE(undo.out.find("undone"), std::string::npos) << undo.out;
         }
         EXPECT_EQ(covered, kRun);
         EXPECT_EQ(DiskSectors(m.diskSector, kRun), original);
-        EXPECT_EQ(Lines(Run("--history").out)[1 + fresh][6], "old") << "the undone write's entry";
+        EXPECT_EQ(Lines(Run("--history").out)[1 + fresh][kHolds], "old") << "the undone write's entry";
     }
 }
 
@@ -161,7 +172,7 @@ TEST_F(JournalCommandTest, UndoIsRefusedAfterALaterChangeUnlessForced)
         return b;
     }());
     const Outcome history = Run("--history '" + image_ + "'");
-    EXPECT_EQ(Lines(history.out)[2][6], "changed") << history.out;
+    EXPECT_EQ(Lines(history.out)[2][kHolds], "changed") << history.out;
 
     const Outcome forced = Run("--undo 1 --force");
     EXPECT_EQ(forced.status, 0) << forced.err;
@@ -183,7 +194,7 @@ TEST_F(JournalCommandTest, UndoNeverWritesToAnImageThatReplacedTheJournaledOne)
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("another disk or file"), std::string::npos) << refused.err;
     EXPECT_EQ(DiskSectors(kHiddenC + kRba, kRun), before);
-    EXPECT_EQ(Lines(Run("--history").out)[1][6], "missing");
+    EXPECT_EQ(Lines(Run("--history").out)[1][kHolds], "missing");
 }
 
 TEST_F(JournalCommandTest, JournalFolderAndLimitFromTheCommandLine)

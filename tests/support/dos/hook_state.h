@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -35,6 +36,8 @@ struct HookState {
     bool recording = false;
     std::vector<RecordedDeviceCall> recorded;
     std::atomic<bool> exitAfterJournal{false};
+    uint64_t rangeLockOffset = 0;
+    std::function<void()> beforeRangeLock;  // empty when none is armed
 };
 
 HookState &Hooks();

@@ -45,11 +45,20 @@ void MachineTestClearHooks()
     hooks.refuseNextLock = false;
     hooks.recording = false;
     hooks.recorded.clear();
+    hooks.beforeRangeLock = nullptr;
 }
 
 void MachineTestExitAfterJournal()
 {
     Hooks().exitAfterJournal = true;
+}
+
+void MachineTestBeforeRangeLock(uint64_t offset, std::function<void()> action)
+{
+    HookState &hooks = Hooks();
+    std::lock_guard<std::mutex> guard(hooks.mutex);
+    hooks.rangeLockOffset = offset;
+    hooks.beforeRangeLock = std::move(action);
 }
 
 uint32_t MachineTestOpenHandleCount()

@@ -6,6 +6,7 @@
 #define TARVIN_MACHINE_TESTING_H
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "doscalls.h"
@@ -31,13 +32,17 @@ void MachineTestRefuseNextLock();
 // Start recording every DosDevIOCtl afresh; read them back in call order.
 void MachineTestStartRecording();
 std::vector<RecordedDeviceCall> MachineTestRecordedCalls();
-// Remove injected errors, a pending lock refusal and the recording.
+// Remove injected errors, a pending lock refusal, the recording and an armed action.
 void MachineTestClearHooks();
 // The crash between a journal entry and its disk write: the next write whose journal
 // entry is durable ends the process with this status before the write reaches the
 // medium. Run it in a forked child.
 constexpr int kMachineTestJournalExitStatus = 77;
 void MachineTestExitAfterJournal();
+// Runs `action` once, just before the next write whose run starts at byte `offset` of its
+// medium takes its range lock: what `action` writes lands after every check made before
+// the lock and before every check made under it.
+void MachineTestBeforeRangeLock(uint64_t offset, std::function<void()> action);
 // Number of handles currently open (DosOpen and DosPhysicalDisk), to show that none leaks.
 uint32_t MachineTestOpenHandleCount();
 
