@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iterator>
 #include <set>
 
@@ -214,6 +215,26 @@ TEST_F(AttachLimits, EntriesAtSectorZeroOrOverlappingMakeNoDrive)
             EXPECT_EQ(notes[i].kind, c.notes[i].first);
             EXPECT_EQ(std::string(notes[i].text).find(path + ": " + c.notes[i].second), 0u) << notes[i].text;
         }
+    }
+}
+
+// The geometry comes from the CHS values every entry agrees with; an entry's last sector
+// is counted in 64 bits, so one whose end lies past 2^32 (its CHS clamped at cylinder
+// 1023) still agrees instead of wrapping round to a small sector that agrees with none.
+TEST_F(AttachLimits, GeometryFromEntriesEndingPast32Bits)
+{
+    std::vector<unsigned char> mbr = TableSector({{0x06, 63, 16065}, {0x06, 0xFFFFFF00, 0x200}});
+    const unsigned char chs[][3] = {{1, 1, 0}, {0, 63, 1}, {254, 0xFF, 0xFF}, {254, 0xFF, 0xFF}};
+    for (size_t i = 0; i < 4; ++i)
+        std::copy(chs[i], chs[i] + 3, &mbr[0x1BE + 16 * (i / 2) + (i % 2 ? 5 : 1)]);
+    const std::string path = dir.file("chs.img");
+    testimg::WriteFileBytes(path, 0, mbr);
+    ASSERT_EQ(truncate(path.c_str(), off_t{kMediumSectors} * 512), 0);
+    ASSERT_EQ(MachineAttachDisk(path.c_str(), 0), 0u);
+    EXPECT_EQ(DeviceSummary(), "C:63+16065 1:0+65536");
+    for (const MachineDevice &d : ListDevices()) {
+        EXPECT_EQ(d.heads, 255u) << d.name;
+        EXPECT_EQ(d.sectorsPerTrack, 63u) << d.name;
     }
 }
 
