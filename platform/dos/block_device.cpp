@@ -94,8 +94,11 @@ std::vector<LoopBacking> LoopDevicesBackedBy(dev_t fileDevice, ino_t inode)
         const std::string name = entry->d_name;
         if (name.compare(0, 4, "loop") != 0)
             continue;
+        // Only a bound loop device has a backing file; one system call tells, as every
+        // write to an image file asks.
+        if (::faccessat(::dirfd(listing), (name + "/loop/backing_file").c_str(), F_OK, 0) != 0)
+            continue;
         const std::string dir = "/sys/block/" + name;
-        // Only a bound loop device has a backing file.
         std::string backingName;
         if (!std::getline(std::ifstream(dir + "/loop/backing_file"), backingName))
             continue;
