@@ -4,8 +4,10 @@
 
 #include "device_handles.h"
 #include "device_io.h"
+#include "device_parameter_layout.h"
 #include "device_records.h"
 #include "doscalls.h"
+#include "little_endian_fields.h"
 #include "machine_state.h"
 #include "no_throw.h"
 #include "share_locks.h"
@@ -58,6 +60,7 @@ APIRET Lock(Handle &h)
 
 APIRET Unlock(Handle &h)
 {
+    h.announcedRun = JournaledRun();
     if (!h.locked)
         return NO_ERROR;
     UnlockRange(h.fd, LockOffset(h), LockLength(h));
@@ -115,6 +118,25 @@ APIRET TransferTrack(const Call &c, bool write)
     return rc;
 }
 
+// The whole run goes to the journal as one entry now, so a piece that fails later
+// never leaves the ones before it without a way back.
+APIRET AnnounceWriteRun(const Call &c)
+{
+    Handle &h = c.handle;
+    if (!c.params || c.paramLengthMax < WRITE_RUN_PACKET_SIZE)
+        return ERROR_INVALID_PARAMETER;
+    const auto *packet = static_cast<const unsigned char *>(c.params);
+    const uint64_t first = ReadLe32(packet + kWriteRunFirstSectorAt);
+    const uint64_t bytes = uint64_t(ReadLe32(packet + kWriteRunSectorCountAt)) * kSectorSize;
+    if (c.dataLengthMax < bytes || (!c.data && bytes))
+        return ERROR_INVALID_PARAMETER;
+    if (!h.canWrite)
+        return h.device.medium->readOnly ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
+    if (h.physical && first * kSectorSize + bytes > kDiskHandleReach * kSectorSize)
+        return ERROR_SECTOR_NOT_FOUND;
+    return JournalDeviceRun(h, first * kSectorSize, c.data, bytes);
+}
+
 APIRET Dispatch(const Call &c, bool disk)
 {
     switch (c.function) {
@@ -123,6 +145,7 @@ APIRET Dispatch(const Call &c, bool disk)
     case DSK_GETDEVICEPARAMS: return GetParameters(c, disk);
     case DSK_READTRACK: return TransferTrack(c, false);
     case DSK_WRITETRACK: return TransferTrack(c, true);
+    case DSK_ANNOUNCEWRITERUN: return AnnounceWriteRun(c);
     default: return ERROR_INVALID_FUNCTION;
     }
 }

@@ -1,5 +1,6 @@
 #include "journal.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "device_io.h"
 #include "doscalls.h"
 #include "error_codes.h"
+#include "journal_folder.h"
 #include "journal_identity.h"
 #include "journal_store.h"
 #include "machine_journal.h"
@@ -37,19 +39,66 @@ Configuration &Config()
     return config;
 }
 
-// $XDG_STATE_HOME/tarvin/journal, where XDG_STATE_HOME defaults to ~/.local/state and
-// must be absolute to count.
-std::string DefaultFolder()
+// XDG_STATE_HOME, which defaults to ~/.local/state and must be absolute to count.
+std::string StateHome()
 {
     const char *state = std::getenv("XDG_STATE_HOME");
     if (state && state[0] == '/')
-        return std::string(state) + "/tarvin/journal";
+        return state;
     const char *home = std::getenv("HOME");
     if (!home || home[0] != '/') {
         const struct passwd *user = ::getpwuid(::getuid());
         home = user ? user->pw_dir : nullptr;
     }
-    return std::string(home && home[0] == '/' ? home : "/") + "/.local/state/tarvin/journal";
+    return std::string(home && home[0] == '/' ? home : "") + "/.local/state";
+}
+
+// Reads the old contents of the range and the checksums of the new, as an entry holds them.
+APIRET PrepareEntry(Medium &medium, uint64_t offset, const void *newData, size_t count, JournalEntry *entry)
+{
+    if (medium.journalIdentity.empty())
+        medium.journalIdentity = medium.identity();
+    if (medium.journalIdentity.empty())
+        return ERROR_WRITE_FAULT;
+    entry->time = int64_t(std::time(nullptr));
+    entry->path = JournalPathOf(medium.source);
+    entry->identity = medium.journalIdentity;
+    if (entry->path.size() > kLongestName || entry->identity.size() > kLongestName || count > UINT32_MAX)
+        return ERROR_INVALID_PARAMETER;
+    entry->offset = offset;
+    entry->oldContents.resize(count);
+    if (int rc = medium.readAt(offset, entry->oldContents.data(), count))
+        return ErrnoToCode(rc, Transfer::Read);
+    entry->newPieceSums = PieceSums(newData, count);
+    return NO_ERROR;
+}
+
+// Whether an announced run already holds this piece: it lies on the run's piece grid,
+// the medium still has there what the run kept, and the piece brings what the run expects.
+bool AnnouncedRunHolds(const JournaledRun &run, const JournalEntry &piece)
+{
+    if (piece.offset < run.offset || (piece.offset - run.offset) % kJournalPieceSize != 0 ||
+        piece.offset - run.offset > run.oldContents.size())
+        return false;
+    const size_t at = size_t(piece.offset - run.offset);
+    if (piece.oldContents.size() > run.oldContents.size() - at)
+        return false;
+    const size_t firstPiece = at / kJournalPieceSize;
+    const size_t lastLength = piece.oldContents.size() % kJournalPieceSize;
+    // A last piece shorter than a whole one is checked against a sum of a whole one only
+    // where the run ends there too.
+    if (lastLength != 0 && at + piece.oldContents.size() != run.oldContents.size())
+        return false;
+    return std::equal(piece.newPieceSums.begin(), piece.newPieceSums.end(), run.newPieceSums.begin() + firstPiece) &&
+           std::equal(piece.oldContents.begin(), piece.oldContents.end(), run.oldContents.begin() + at);
+}
+
+bool JournalPasses(const Medium &medium, size_t count, JournalSettings *settings)
+{
+    if (!medium.journaled() || count == 0)
+        return true;
+    *settings = CurrentJournalSettings();
+    return !settings->enabled;
 }
 
 }  // namespace
@@ -76,7 +125,14 @@ JournalSettings CurrentJournalSettings()
     std::lock_guard<std::mutex> guard(config.mutex);
     JournalSettings settings;
     settings.enabled = config.enabled;
-    settings.folder = config.ownFolder ? config.folder : DefaultFolder();
+    if (config.ownFolder) {
+        settings.folder = config.folder;
+    } else {
+        // The folders made for the journal in the state home are checked, not those above.
+        const std::string state = StateHome();
+        settings.folder = state + "/tarvin/journal";
+        settings.checkedFrom = state.size();
+    }
     settings.limit = config.limit;
     return settings;
 }
@@ -91,35 +147,43 @@ void ConfigureJournal(const char *folder, uint64_t limit)
     config.limit = limit ? limit : MACHINE_JOURNAL_DEFAULT_LIMIT;
 }
 
-APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count)
+APIRET JournalErrorCode(int rc, bool writing)
 {
-    if (!medium.journaled() || count == 0)
-        return NO_ERROR;
-    const JournalSettings settings = CurrentJournalSettings();
-    if (!settings.enabled)
-        return NO_ERROR;
-    if (medium.journalIdentity.empty())
-        medium.journalIdentity = medium.identity();
-    if (medium.journalIdentity.empty())
-        return ERROR_WRITE_FAULT;
+    if (rc == kJournalNotTrusted)
+        return MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER;
+    return ErrnoToCode(rc, writing ? Transfer::Write : Transfer::Read);
+}
 
+APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count,
+                          const JournaledRun *announced)
+{
+    JournalSettings settings;
+    if (JournalPasses(medium, count, &settings))
+        return NO_ERROR;
     JournalEntry entry;
-    entry.time = int64_t(std::time(nullptr));
-    entry.path = JournalPathOf(medium.source);
-    entry.identity = medium.journalIdentity;
-    if (entry.path.size() > kLongestName || entry.identity.size() > kLongestName || count > UINT32_MAX)
-        return ERROR_INVALID_PARAMETER;
-    entry.offset = offset;
-    entry.oldContents.resize(count);
-    if (int rc = medium.readAt(offset, entry.oldContents.data(), count))
-        return ErrnoToCode(rc, Transfer::Read);
-    // A write that brings what the medium holds already has nothing to take back.
-    if (std::memcmp(entry.oldContents.data(), newData, count) == 0)
+    if (APIRET rc = PrepareEntry(medium, offset, newData, count, &entry))
+        return rc;
+    if (announced && AnnouncedRunHolds(*announced, entry))
         return NO_ERROR;
     entry.oldSum = Crc32c(entry.oldContents.data(), count);
-    entry.newPieceSums = PieceSums(newData, count);
-    if (int rc = AppendJournalEntry(settings.folder, settings.limit, &entry))
-        return ErrnoToCode(rc, Transfer::Write);
+    return JournalErrorCode(AppendJournalEntry(settings.place(), settings.limit, &entry), true);
+}
+
+APIRET JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t count, JournaledRun *run)
+{
+    *run = JournaledRun();
+    JournalSettings settings;
+    if (JournalPasses(medium, count, &settings))
+        return NO_ERROR;
+    JournalEntry entry;
+    if (APIRET rc = PrepareEntry(medium, offset, newData, count, &entry))
+        return rc;
+    entry.oldSum = Crc32c(entry.oldContents.data(), count);
+    if (APIRET rc = JournalErrorCode(AppendJournalEntry(settings.place(), settings.limit, &entry), true))
+        return rc;
+    run->offset = offset;
+    run->oldContents = std::move(entry.oldContents);
+    run->newPieceSums = std::move(entry.newPieceSums);
     return NO_ERROR;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "journal_store.h"
 #include "machine_state.h"
 
 namespace dos {
@@ -15,13 +16,27 @@ namespace dos {
 // and range locks taken and the machine's mutex held. `offset` counts bytes on the
 // medium. 0, or the code of the failure, and then the write must not go ahead. Memory
 // disks of the demo machine, and every medium while the journal is off, pass at once.
-APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count);
+// `announced`, when given, is a run the journal already holds (JournalRun): a write inside
+// it that finds the old contents kept there and brings the data expected needs no entry.
+APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count,
+                          const JournaledRun *announced = nullptr);
+
+// Journals a whole run as one entry before the pieces it is written in go out, under the
+// same conditions as JournalBeforeWrite; `run` keeps what the pieces are checked against
+// (nothing when the journal passed at once). 0 or the code of the failure.
+APIRET JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t count, JournaledRun *run);
 
 struct JournalSettings {
     bool enabled = true;
     std::string folder;  // resolved: never "" while enabled
+    size_t checkedFrom = std::string::npos;  // the default's parents from here on are checked too
     uint64_t limit = 0;  // bytes
+
+    JournalPlace place() const { return {folder, checkedFrom}; }
 };
+
+// The disk services' code for an errno of the journal's store (journal_store.h).
+APIRET JournalErrorCode(int rc, bool writing);
 
 // The folder and limit in force: those of MachineJournalConfigure, else the default
 // under $XDG_STATE_HOME. Resolved on every call, so tests may move the state folder.

@@ -45,6 +45,37 @@ std::array<uint32_t, 256> MakeCrcTable()
 
 size_t PieceCount(size_t count) { return (count + kJournalPieceSize - 1) / kJournalPieceSize; }
 
+// The length of a record at `data` by its framing alone (header magic, a length inside
+// `available`, a trailer repeating it), whatever its checksum says; 0 when it has none.
+// Cheap enough to try at every header magic a reader meets.
+size_t FramedLength(const unsigned char *data, size_t available)
+{
+    if (available < kJournalHeaderSize + kJournalTrailerSize || std::memcmp(data, kHeaderMagic, 4) != 0)
+        return 0;
+    const size_t length = ReadLe32(data + kAtLength);
+    if (length < kJournalHeaderSize + kJournalTrailerSize || length > available)
+        return 0;
+    const unsigned char *trailer = data + length - kJournalTrailerSize;
+    if (std::memcmp(trailer, kTrailerMagic, sizeof kTrailerMagic) != 0 || ReadLe32(trailer + kAtTrailerLength) != length)
+        return 0;
+    return length;
+}
+
+// The next offset from `from` on where an intact record starts; `size` when none does.
+size_t NextIntactRecord(const unsigned char *data, size_t size, size_t from, JournalEntry *scratch)
+{
+    for (size_t at = from; at + sizeof kHeaderMagic <= size; ++at) {
+        const void *magic = ::memmem(data + at, size - at, kHeaderMagic, sizeof kHeaderMagic);
+        if (!magic)
+            break;
+        at = size_t(static_cast<const unsigned char *>(magic) - data);
+        if (DecodeJournalRecord(data + at, size - at, scratch))
+            return at;
+    }
+    return size;
+}
+
+
 }  // namespace
 
 uint64_t JournalEntry::sectorCount() const
@@ -109,12 +140,8 @@ std::vector<unsigned char> EncodeJournalRecord(const JournalEntry &entry)
 
 size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalEntry *entry)
 {
-    if (available < kJournalHeaderSize + kJournalTrailerSize || std::memcmp(data, kHeaderMagic, 4) != 0)
-        return 0;
-    const size_t length = ReadLe32(data + kAtLength);
-    if (length < kJournalHeaderSize + kJournalTrailerSize || length > available)
-        return 0;
-    if (ReadLe32(data + kAtChecksum) != Crc32c(data + kChecksummedFrom, length - kChecksummedFrom))
+    const size_t length = FramedLength(data, available);
+    if (length == 0 || ReadLe32(data + kAtChecksum) != Crc32c(data + kChecksummedFrom, length - kChecksummedFrom))
         return 0;
     const size_t count = ReadLe32(data + kAtCount);
     const size_t pathLength = ReadLe16(data + kAtPathLength);
@@ -151,6 +178,36 @@ bool DecodeJournalTrailer(const unsigned char *trailer, uint32_t *recordLength, 
     *recordLength = ReadLe32(trailer + kAtTrailerLength);
     *number = GetLe64(trailer + kAtTrailerNumber);
     return *recordLength >= kJournalHeaderSize + kJournalTrailerSize;
+}
+
+SegmentScan ScanJournalSegment(const unsigned char *data, size_t size,
+                               const std::function<void(const JournalEntry &)> &take)
+{
+    SegmentScan scan;
+    JournalEntry entry;
+    for (size_t at = 0; at < size;) {
+        if (const size_t length = DecodeJournalRecord(data + at, size - at, &entry)) {
+            take(entry);
+            at += length;
+            scan.intactEnd = at;
+            scan.lastNumber = std::max(scan.lastNumber, entry.number);
+            continue;
+        }
+        JournalDamage damage;
+        damage.from = at;
+        damage.to = NextIntactRecord(data, size, at + 1, &entry);
+        const size_t framed = FramedLength(data + at, size - at);
+        const uint64_t number = framed ? GetLe64(data + at + kAtNumber) : 0;
+        // Two copies of the number that agree name the entry the damaged record was.
+        if (framed && number == GetLe64(data + at + framed - kJournalTrailerSize + kAtTrailerNumber)) {
+            damage.number = number;
+            damage.whole = at + framed == damage.to;
+            scan.lastNumber = std::max(scan.lastNumber, number);
+        }
+        scan.damage.push_back(damage);
+        at = damage.to;
+    }
+    return scan;
 }
 
 }  // namespace dos

@@ -27,12 +27,14 @@
 //      8  u64  entry number
 //
 // The trailer lets a writer find the last entry number from the end of the newest
-// segment without reading the journal; the checksum tells a record torn by a crash.
+// segment without reading the journal; the checksum tells a record torn by a crash or
+// damaged since. A reader skips a damaged stretch up to the next intact record.
 #ifndef TARVIN_JOURNAL_RECORD_H
 #define TARVIN_JOURNAL_RECORD_H
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,25 @@ size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalE
 
 // Record length and entry number from a trailer; false when it is not one.
 bool DecodeJournalTrailer(const unsigned char *trailer, uint32_t *recordLength, uint64_t *number);
+
+// A stretch of a segment that holds no intact record, in bytes from the segment's start.
+struct JournalDamage {
+    uint64_t from = 0;
+    uint64_t to = 0;
+    uint64_t number = 0;  // the entry its record was, when header and trailer still agree; else 0
+    bool whole = false;   // one record from header to trailer, damaged inside: not torn
+};
+
+struct SegmentScan {
+    std::vector<JournalDamage> damage;  // in file order, a torn tail included
+    uint64_t intactEnd = 0;             // where the last intact record ends
+    uint64_t lastNumber = 0;            // the largest number a record has, intact or damaged where it can be read; 0 without
+};
+
+// Hands each intact record of a segment's bytes to `take`, in file order; a stretch that
+// holds none is skipped up to the next intact record, and named in the result.
+SegmentScan ScanJournalSegment(const unsigned char *data, size_t size,
+                               const std::function<void(const JournalEntry &)> &take);
 
 }  // namespace dos
 

@@ -7,6 +7,7 @@
 
 #include "error_codes.h"
 #include "image_format.h"
+#include "machine_journal.h"
 #include "machine_state.h"
 #include "no_throw.h"
 #include "medium_attach.h"
@@ -191,6 +192,8 @@ const char *MachineAttachErrorText(uint32_t code)
                "writable: attach it read-only";
     case MACHINE_ERROR_FORMAT_NOT_RAW: return "a block device or NBD export is attached as raw only";
     case MACHINE_ERROR_EMPTY_MEDIUM: return "empty: it holds not one whole 512-byte sector";
+    case MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER:
+        return "the journal's folder is another user's, or others may write in it: no write goes through it";
     default: return "cannot be used";
     }
 }
