@@ -291,6 +291,9 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
         CheckGpt(medium, table.unit, &partitions, notes);
         TypeGptPartitions(*medium, table.unit, g, &partitions);
     } else {
+        // A type 0 entry is an empty slot whatever numbers it holds (an ISO image's hybrid
+        // MBR covers the image with one): no drive, and nothing to note.
+        std::erase_if(partitions, [](const ProbedPartition &p) { return p.type == 0; });
         DropOverlapping(medium, "partition ", &partitions, notes);
     }
     Device disk;
