@@ -11,7 +11,7 @@
 namespace {
 
 constexpr uint64_t kMiB = uint64_t(1) << 20;
-constexpr size_t kColumns = 6;
+constexpr size_t kColumns = 8;
 using Row = std::array<std::string, kColumns>;
 
 const char *StateWord(uint32_t state)
@@ -34,10 +34,15 @@ std::string LocalTime(int64_t seconds)
     return text;
 }
 
+// The drive or disk as the user addressed it ("C:", "1:") and its sector there, beside the
+// sector on the disk; "-" where the entry names neither (an older entry).
 int CollectRow(const MachineJournalEntry *entry, void *context)
 {
+    const bool addressed = entry->device != 0;
     static_cast<std::vector<Row> *>(context)->push_back(
-        Row{std::to_string(entry->number), LocalTime(entry->time), entry->path, std::to_string(entry->firstSector),
+        Row{std::to_string(entry->number), LocalTime(entry->time), entry->path,
+            addressed ? std::string(1, entry->device) + ":" : "-",
+            addressed ? std::to_string(entry->deviceSector) : "-", std::to_string(entry->firstSector),
             std::to_string(entry->sectorCount), StateWord(entry->state)});
     return 0;
 }
@@ -109,7 +114,7 @@ int PrintHistory(const std::vector<std::string> &disks, std::FILE *out, std::FIL
     std::vector<const char *> paths;
     for (const std::string &disk : disks)
         paths.push_back(disk.c_str());
-    std::vector<Row> rows = {Row{"ENTRY", "TIME", "MEDIUM", "SECTOR", "COUNT", "HOLDS"}};
+    std::vector<Row> rows = {Row{"ENTRY", "TIME", "MEDIUM", "DEVICE", "SECTOR", "DISK SECTOR", "COUNT", "HOLDS"}};
     const uint32_t code = MachineJournalVisit(paths.data(), uint32_t(paths.size()), CollectRow, &rows);
     if (code == MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER) {
         PrintUnsafeFolder(err);
@@ -148,6 +153,12 @@ int UndoJournalEntry(uint64_t number, bool force, std::FILE *out, std::FILE *err
         return 1;
     case MACHINE_UNDO_OTHER_MEDIUM:
         std::fprintf(err, "tarvin: cannot undo entry %llu: its path names another disk or file now\n", n);
+        return 1;
+    case MACHINE_UNDO_UNSEEN_EXPORT:
+        std::fprintf(err,
+                     "tarvin: cannot undo entry %llu: the export at its URI holds a sector 0 the journal never saw "
+                     "there, so it may be another export; --force writes to it anyway\n",
+                     n);
         return 1;
     case MACHINE_UNDO_CHANGED:
         std::fprintf(err,

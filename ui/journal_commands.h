@@ -15,8 +15,9 @@
 // be refused.
 void ApplyJournalOptions(const CommandLine &line);
 
-// A header line, then one line per entry, newest first: number, time, medium, first
-// sector, sector count, and what the medium holds now. Only the entries of `disks`,
+// A header line, then one line per entry, newest first: number, time, medium, the drive
+// or disk the write was addressed to and its first sector there, that sector on the
+// medium, sector count, and what the medium holds now. Only the entries of `disks`,
 // when there are any. Then a line on `err` for each damaged stretch of the journal. The
 // exit status: 0, or 1 after a message on `err` (damage, or no journal to read).
 int PrintHistory(const std::vector<std::string> &disks, std::FILE *out, std::FILE *err);

@@ -32,8 +32,11 @@ APIRET CheckTransfer(const Handle &handle, uint64_t offset, size_t count)
     return NO_ERROR;
 }
 
+// Which drive or disk a handle's writes come through, for the journal.
+JournalAddress AddressOf(const Device &device) { return {device.name, device.start * kSectorSize}; }
+
 APIRET WriteUnderGuard(MachineState &machine, Medium &medium, int fd, const Handle *owner, uint64_t offset,
-                       const void *buffer, size_t count)
+                       const void *buffer, size_t count, const JournalAddress &address, const GuardedCheck &check)
 {
     WriteGuard guard;
     if (APIRET rc = guard.Take(machine, medium, fd, owner, offset, count))
@@ -41,7 +44,12 @@ APIRET WriteUnderGuard(MachineState &machine, Medium &medium, int fd, const Hand
     // An image cut short since it was attached must not grow back.
     if (!medium.reaches(offset + count))
         return ERROR_SECTOR_NOT_FOUND;
-    if (APIRET rc = JournalBeforeWrite(medium, offset, buffer, count, owner ? &owner->announcedRun : nullptr))
+    if (check) {
+        if (APIRET rc = check())
+            return rc;
+    }
+    if (APIRET rc = JournalBeforeWrite(medium, offset, buffer, count, owner ? &owner->announcedRun : nullptr,
+                                       address))
         return rc;
     int rc = medium.write(fd, offset, buffer, count);
     if (rc == 0)
@@ -68,7 +76,7 @@ APIRET WriteDevice(const Handle &handle, uint64_t offset, const void *buffer, si
     if (count == 0)
         return NO_ERROR;
     return WriteUnderGuard(Machine(), *handle.device.medium, handle.fd, &handle,
-                           handle.device.start * kSectorSize + offset, buffer, count);
+                           handle.device.start * kSectorSize + offset, buffer, count, AddressOf(handle.device), nullptr);
 }
 
 APIRET JournalDeviceRun(Handle &handle, uint64_t offset, const void *buffer, size_t count)
@@ -85,11 +93,12 @@ APIRET JournalDeviceRun(Handle &handle, uint64_t offset, const void *buffer, siz
         return rc;
     if (!medium.reaches(at + count))
         return ERROR_SECTOR_NOT_FOUND;
-    return JournalRun(medium, at, buffer, count, &handle.announcedRun);
+    return JournalRun(medium, at, buffer, count, &handle.announcedRun, AddressOf(handle.device));
 }
 
 APIRET WriteMediumGuarded(MachineState &machine, const std::shared_ptr<Medium> &medium, uint64_t offset,
-                          const void *buffer, size_t count)
+                          const void *buffer, size_t count, const JournalAddress &address,
+                          const GuardedCheck &check)
 {
     if (medium->readOnly)
         return ERROR_WRITE_PROTECT;
@@ -100,7 +109,7 @@ APIRET WriteMediumGuarded(MachineState &machine, const std::shared_ptr<Medium> &
     const int fd = medium->openDescription();
     if (fd < 0)
         return ErrnoToCode(errno, Transfer::Open);
-    const APIRET rc = WriteUnderGuard(machine, *medium, fd, nullptr, offset, buffer, count);
+    const APIRET rc = WriteUnderGuard(machine, *medium, fd, nullptr, offset, buffer, count, address, check);
     ::close(fd);
     return rc;
 }

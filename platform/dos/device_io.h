@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
+#include "journal_record.h"
 #include "machine_state.h"
 
 namespace dos {
@@ -22,11 +24,18 @@ APIRET WriteDevice(const Handle &handle, uint64_t offset, const void *buffer, si
 // 0, or the code a write of the run fails with, and then nothing of it may be written.
 APIRET JournalDeviceRun(Handle &handle, uint64_t offset, const void *buffer, size_t count);
 
+// What a write checks once its guards are taken and before anything is journaled or
+// written: 0 to go on, else the code the write then fails with.
+using GuardedCheck = std::function<APIRET()>;
+
 // A write at the medium level with every guard a handle's write has (claims of the kernel
 // and of other handles, the range lock, the journal, durability), for writes that belong
-// to no handle such as an undo. 0 or an error code.
+// to no handle such as an undo; `address` is the drive or disk the journal names for it.
+// `check`, when given, runs under those guards, so what it reads no other write can
+// change before this one lands. 0 or an error code.
 APIRET WriteMediumGuarded(MachineState &machine, const std::shared_ptr<Medium> &medium, uint64_t offset,
-                          const void *buffer, size_t count);
+                          const void *buffer, size_t count, const JournalAddress &address = {},
+                          const GuardedCheck &check = nullptr);
 
 }  // namespace dos
 

@@ -16,6 +16,7 @@
 #include "journal_folder.h"
 #include "journal_identity.h"
 #include "journal_store.h"
+#include "journal_units.h"
 #include "machine_journal.h"
 #include "nbd_uri.h"
 
@@ -66,6 +67,8 @@ APIRET PrepareEntry(Medium &medium, uint64_t offset, const void *newData, size_t
     if (entry->path.size() > kLongestName || entry->identity.size() > kLongestName || count > UINT32_MAX)
         return ERROR_INVALID_PARAMETER;
     entry->offset = offset;
+    entry->askedOffset = offset;
+    entry->askedCount = uint32_t(count);
     entry->oldContents.resize(count);
     if (int rc = medium.readAt(offset, entry->oldContents.data(), count))
         return ErrnoToCode(rc, Transfer::Read);
@@ -91,6 +94,12 @@ bool AnnouncedRunHolds(const JournaledRun &run, const JournalEntry &piece)
         return false;
     return std::equal(piece.newPieceSums.begin(), piece.newPieceSums.end(), run.newPieceSums.begin() + firstPiece) &&
            std::equal(piece.oldContents.begin(), piece.oldContents.end(), run.oldContents.begin() + at);
+}
+
+// A write that brings what the medium holds already has nothing to take back.
+bool ChangesNothing(const JournalEntry &entry, const void *newData)
+{
+    return std::memcmp(entry.oldContents.data(), newData, entry.oldContents.size()) == 0;
 }
 
 bool JournalPasses(const Medium &medium, size_t count, JournalSettings *settings)
@@ -155,7 +164,7 @@ APIRET JournalErrorCode(int rc, bool writing)
 }
 
 APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count,
-                          const JournaledRun *announced)
+                          const JournaledRun *announced, const JournalAddress &address)
 {
     JournalSettings settings;
     if (JournalPasses(medium, count, &settings))
@@ -163,13 +172,17 @@ APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, 
     JournalEntry entry;
     if (APIRET rc = PrepareEntry(medium, offset, newData, count, &entry))
         return rc;
-    if (announced && AnnouncedRunHolds(*announced, entry))
+    if (ChangesNothing(entry, newData) || (announced && AnnouncedRunHolds(*announced, entry)))
         return NO_ERROR;
-    entry.oldSum = Crc32c(entry.oldContents.data(), count);
+    entry.address = address;
+    if (int rc = WidenToWholeUnits(medium, newData, &entry))
+        return ErrnoToCode(rc, Transfer::Read);
+    entry.oldSum = Crc32c(entry.oldContents.data(), entry.oldContents.size());
     return JournalErrorCode(AppendJournalEntry(settings.place(), settings.limit, &entry), true);
 }
 
-APIRET JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t count, JournaledRun *run)
+APIRET JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t count, JournaledRun *run,
+                  const JournalAddress &address)
 {
     *run = JournaledRun();
     JournalSettings settings;
@@ -178,10 +191,15 @@ APIRET JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t c
     JournalEntry entry;
     if (APIRET rc = PrepareEntry(medium, offset, newData, count, &entry))
         return rc;
-    entry.oldSum = Crc32c(entry.oldContents.data(), count);
+    if (ChangesNothing(entry, newData))
+        return NO_ERROR;
+    entry.address = address;
+    if (int rc = WidenToWholeUnits(medium, newData, &entry))
+        return ErrnoToCode(rc, Transfer::Read);
+    entry.oldSum = Crc32c(entry.oldContents.data(), entry.oldContents.size());
     if (APIRET rc = JournalErrorCode(AppendJournalEntry(settings.place(), settings.limit, &entry), true))
         return rc;
-    run->offset = offset;
+    run->offset = entry.offset;
     run->oldContents = std::move(entry.oldContents);
     run->newPieceSums = std::move(entry.newPieceSums);
     return NO_ERROR;

@@ -18,13 +18,16 @@ namespace dos {
 // disks of the demo machine, and every medium while the journal is off, pass at once.
 // `announced`, when given, is a run the journal already holds (JournalRun): a write inside
 // it that finds the old contents kept there and brings the data expected needs no entry.
+// `address` says which drive or disk the write came through. An entry keeps the whole
+// units of the medium the write touches (journal_units.h).
 APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count,
-                          const JournaledRun *announced = nullptr);
+                          const JournaledRun *announced = nullptr, const JournalAddress &address = {});
 
 // Journals a whole run as one entry before the pieces it is written in go out, under the
 // same conditions as JournalBeforeWrite; `run` keeps what the pieces are checked against
 // (nothing when the journal passed at once). 0 or the code of the failure.
-APIRET JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t count, JournaledRun *run);
+APIRET JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t count, JournaledRun *run,
+                  const JournalAddress &address = {});
 
 struct JournalSettings {
     bool enabled = true;

@@ -19,6 +19,11 @@ constexpr size_t kSumSize = 4;
 constexpr size_t kAtLength = 4, kAtChecksum = 8, kAtFlags = 12, kAtNumber = 16, kAtTime = 24, kAtOffset = 32,
                  kAtCount = 40, kAtPathLength = 44, kAtIdentityLength = 46, kAtOldSum = 48, kAtPieces = 52;
 static_assert(kAtPieces + 4 == kJournalHeaderSize, "the header ends with the piece count");
+// The write's address, after the identity when the flag says so.
+constexpr uint32_t kFlagAddressed = 1;
+constexpr size_t kAddressSize = 24;
+constexpr size_t kAtAskedOffset = 0, kAtAskedCount = 8, kAtDevice = 12, kAtDeviceStart = 16;
+static_assert(kAtDeviceStart + 8 == kAddressSize, "the address ends with the device's start");
 // Trailer field offsets.
 constexpr size_t kAtTrailerLength = 4, kAtTrailerNumber = 8;
 static_assert(kAtTrailerNumber + 8 == kJournalTrailerSize, "the trailer ends with the entry number");
@@ -75,13 +80,12 @@ size_t NextIntactRecord(const unsigned char *data, size_t size, size_t from, Jou
     return size;
 }
 
-
 }  // namespace
 
 uint64_t JournalEntry::sectorCount() const
 {
-    const uint64_t lead = offset % kJournalPieceSize;
-    return (lead + oldContents.size() + kJournalPieceSize - 1) / kJournalPieceSize;
+    const uint64_t lead = askedOffset % kJournalPieceSize;
+    return (lead + askedCount + kJournalPieceSize - 1) / kJournalPieceSize;
 }
 
 uint32_t Crc32c(const void *data, size_t count)
@@ -106,13 +110,21 @@ std::vector<uint32_t> PieceSums(const void *data, size_t count)
 
 std::vector<unsigned char> EncodeJournalRecord(const JournalEntry &entry)
 {
-    const size_t length = kJournalHeaderSize + entry.path.size() + entry.identity.size() +
+    // An entry that asks for nothing else than it journals, through no drive or disk, is
+    // stored as records were before addresses were kept.
+    const bool asked = entry.askedCount != 0;
+    const uint64_t askedOffset = asked ? entry.askedOffset : entry.offset;
+    const uint32_t askedCount = asked ? entry.askedCount : uint32_t(entry.oldContents.size());
+    const bool addressed =
+        entry.address.device != 0 || askedOffset != entry.offset || askedCount != entry.oldContents.size();
+    const size_t addressSize = addressed ? kAddressSize : 0;
+    const size_t length = kJournalHeaderSize + entry.path.size() + entry.identity.size() + addressSize +
                           entry.newPieceSums.size() * kSumSize + entry.oldContents.size() + kJournalTrailerSize;
     std::vector<unsigned char> record(length);
     unsigned char *h = record.data();
     std::memcpy(h, kHeaderMagic, sizeof kHeaderMagic);
     WriteLe32(h + kAtLength, uint32_t(length));
-    WriteLe32(h + kAtFlags, 0);
+    WriteLe32(h + kAtFlags, addressed ? kFlagAddressed : 0);
     PutLe64(h + kAtNumber, entry.number);
     PutLe64(h + kAtTime, uint64_t(entry.time));
     PutLe64(h + kAtOffset, entry.offset);
@@ -125,6 +137,13 @@ std::vector<unsigned char> EncodeJournalRecord(const JournalEntry &entry)
     unsigned char *p = h + kJournalHeaderSize;
     p = std::copy(entry.path.begin(), entry.path.end(), p);
     p = std::copy(entry.identity.begin(), entry.identity.end(), p);
+    if (addressed) {
+        PutLe64(p + kAtAskedOffset, askedOffset);
+        WriteLe32(p + kAtAskedCount, askedCount);
+        p[kAtDevice] = static_cast<unsigned char>(entry.address.device);
+        PutLe64(p + kAtDeviceStart, entry.address.deviceStart);
+        p += kAddressSize;
+    }
     for (uint32_t sum : entry.newPieceSums) {
         WriteLe32(p, sum);
         p += kSumSize;
@@ -147,8 +166,9 @@ size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalE
     const size_t pathLength = ReadLe16(data + kAtPathLength);
     const size_t identityLength = ReadLe16(data + kAtIdentityLength);
     const size_t pieces = ReadLe32(data + kAtPieces);
-    if (pieces != PieceCount(count) ||
-        kJournalHeaderSize + pathLength + identityLength + pieces * kSumSize + count + kJournalTrailerSize != length)
+    const size_t addressSize = (ReadLe32(data + kAtFlags) & kFlagAddressed) ? kAddressSize : 0;
+    if (pieces != PieceCount(count) || kJournalHeaderSize + pathLength + identityLength + addressSize +
+                                           pieces * kSumSize + count + kJournalTrailerSize != length)
         return 0;
 
     JournalEntry e;
@@ -161,6 +181,20 @@ size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalE
     p += pathLength;
     e.identity.assign(reinterpret_cast<const char *>(p), identityLength);
     p += identityLength;
+    e.askedOffset = e.offset;
+    e.askedCount = uint32_t(count);
+    if (addressSize != 0) {
+        e.askedOffset = GetLe64(p + kAtAskedOffset);
+        e.askedCount = ReadLe32(p + kAtAskedCount);
+        e.address.device = static_cast<char>(p[kAtDevice]);
+        e.address.deviceStart = GetLe64(p + kAtDeviceStart);
+        p += kAddressSize;
+        // The write asked for lies inside what was journaled.
+        const uint64_t lead = e.askedOffset - e.offset;
+        if (e.askedOffset < e.offset || lead > count || e.askedCount > count - lead ||
+            e.address.deviceStart > e.askedOffset)
+            return 0;
+    }
     e.newPieceSums.resize(pieces);
     for (uint32_t &sum : e.newPieceSums) {
         sum = ReadLe32(p);

@@ -9,7 +9,7 @@
 //      0  "TVJ1"
 //      4  u32  record length, header to trailer inclusive
 //      8  u32  CRC-32C of bytes 12 .. end of the record
-//     12  u32  flags, 0
+//     12  u32  flags: bit 0, the write's address follows the identity; other bits 0
 //     16  u64  entry number
 //     24  i64  time, seconds since 1970 (UTC)
 //     32  u64  byte offset on the medium
@@ -19,6 +19,12 @@
 //     48  u32  CRC-32C of the old contents
 //     52  u32  piece count: the write cut into 512-byte pieces from its offset on
 //   path, then identity (no terminators)
+//   with flag bit 0, the write as it was asked for, 24 bytes:
+//      0  u64  byte offset on the medium, inside the journaled bytes
+//      8  u32  byte count
+//     12  u8   the drive letter or disk character ('0' + number) it came through; 0 for none
+//     13  3 bytes, 0
+//     16  u64  where that drive or disk starts on the medium, in bytes
 //   u32 CRC-32C of each piece of the new contents
 //   the old contents, byte count bytes
 //   trailer, 16 bytes
@@ -44,6 +50,12 @@ constexpr size_t kJournalHeaderSize = 56;
 constexpr size_t kJournalTrailerSize = 16;
 constexpr size_t kJournalPieceSize = 512;
 
+// Which drive or disk a write came through, and where that starts on the medium.
+struct JournalAddress {
+    char device = 0;  // drive letter, or '0' + disk number; 0 for a write through neither
+    uint64_t deviceStart = 0;  // bytes on the medium
+};
+
 struct JournalEntry {
     uint64_t number = 0;
     int64_t time = 0;
@@ -53,8 +65,14 @@ struct JournalEntry {
     std::vector<uint32_t> newPieceSums;
     uint32_t oldSum = 0;
     std::vector<unsigned char> oldContents;
+    // The write as it was asked for: the journaled bytes may reach past it to whole units
+    // of the medium. Records from before addresses were kept ask for what they journaled.
+    uint64_t askedOffset = 0;  // bytes on the medium
+    uint32_t askedCount = 0;
+    JournalAddress address;
 
-    uint64_t firstSector() const { return offset / kJournalPieceSize; }
+    // The sectors of the medium the write as asked for touches.
+    uint64_t firstSector() const { return askedOffset / kJournalPieceSize; }
     uint64_t sectorCount() const;
 };
 

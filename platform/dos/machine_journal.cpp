@@ -30,7 +30,7 @@ struct MediumNow {
     std::string identity;
 };
 
-uint32_t StateNow(const JournalEntry &entry, std::map<std::string, MediumNow> *opened)
+uint32_t StateNow(const JournalEntry &entry, std::map<std::string, MediumNow> *opened, SeenSector0s *seen)
 {
     auto found = opened->find(entry.path);
     if (found == opened->end()) {
@@ -42,7 +42,8 @@ uint32_t StateNow(const JournalEntry &entry, std::map<std::string, MediumNow> *o
         found = opened->emplace(entry.path, std::move(now)).first;
     }
     const MediumNow &now = found->second;
-    if (!now.medium || now.identity != entry.identity)
+    MediumMatch match = MediumMatch::Other;
+    if (!now.medium || MatchMedium(entry.identity, now.identity, seen, &match) != 0 || match != MediumMatch::Same)
         return MACHINE_JOURNAL_MISSING;
     EntryComparison comparison;
     if (CompareWithEntry(*now.medium, entry, &comparison) != 0)
@@ -75,23 +76,33 @@ uint32_t Undo(uint64_t number, uint32_t flags, MachineJournalUndoReport *report)
         return Refuse(report, gone ? MACHINE_UNDO_MISSING : MACHINE_UNDO_FAILED, rc);
     }
     medium->journalIdentity = medium->identity();
-    if (medium->journalIdentity != entry.identity)
+    SeenSector0s seen(settings.place());
+    MediumMatch match = MediumMatch::Other;
+    if (int rc = MatchMedium(entry.identity, medium->journalIdentity, &seen, &match))
+        return Refuse(report, MACHINE_UNDO_FAILED, JournalErrorCode(rc, false));
+    if (match == MediumMatch::Other)
         return Refuse(report, MACHINE_UNDO_OTHER_MEDIUM);
+    if (match == MediumMatch::UnseenSector0 && (flags & MACHINE_UNDO_FORCE) == 0)
+        return Refuse(report, MACHINE_UNDO_UNSEEN_EXPORT);
 
-    EntryComparison comparison;
-    if (int rc = CompareWithEntry(*medium, entry, &comparison))
-        return Refuse(report, MACHINE_UNDO_FAILED, ErrnoToCode(rc, Transfer::Read));
-    report->changedCount = comparison.changedSectors.size();
-    const size_t listed = std::min<size_t>(comparison.changedSectors.size(), MACHINE_UNDO_LISTED_SECTORS);
-    std::copy_n(comparison.changedSectors.begin(), listed, report->changedSectors);
-    if (report->changedCount != 0 && (flags & MACHINE_UNDO_FORCE) == 0)
-        return Refuse(report, MACHINE_UNDO_CHANGED);
-
+    // Compared under the write's own guards: a write that lands before them is seen, and
+    // none can land after them until the old contents are back.
+    bool changed = false;
+    const GuardedCheck compare = [&]() -> APIRET {
+        EntryComparison comparison;
+        if (int rc = CompareWithEntry(*medium, entry, &comparison))
+            return ErrnoToCode(rc, Transfer::Read);
+        report->changedCount = comparison.changedSectors.size();
+        const size_t listed = std::min<size_t>(comparison.changedSectors.size(), MACHINE_UNDO_LISTED_SECTORS);
+        std::copy_n(comparison.changedSectors.begin(), listed, report->changedSectors);
+        changed = report->changedCount != 0 && (flags & MACHINE_UNDO_FORCE) == 0;
+        return changed ? ERROR_WRITE_FAULT : NO_ERROR;
+    };
     MachineState &machine = Machine();
     std::lock_guard<std::mutex> guard(machine.mutex);
     if (APIRET rc = WriteMediumGuarded(machine, medium, entry.offset, entry.oldContents.data(),
-                                       entry.oldContents.size()))
-        return Refuse(report, MACHINE_UNDO_FAILED, rc);
+                                       entry.oldContents.size(), entry.address, compare))
+        return changed ? Refuse(report, MACHINE_UNDO_CHANGED) : Refuse(report, MACHINE_UNDO_FAILED, rc);
     return Refuse(report, MACHINE_UNDO_DONE);
 }
 
@@ -121,6 +132,7 @@ uint32_t MachineJournalVisit(const char *const *paths, uint32_t pathCount, Machi
                 wanted.insert(JournalPathOf(paths[i]));
 
         std::map<std::string, MediumNow> opened;
+        SeenSector0s seen(settings.place());
         const int rc = VisitJournal(settings.place(), [&](const JournalEntry &entry) {
             if (!wanted.empty() && wanted.count(entry.path) == 0)
                 return true;
@@ -130,7 +142,9 @@ uint32_t MachineJournalVisit(const char *const *paths, uint32_t pathCount, Machi
             shown.path = entry.path.c_str();
             shown.firstSector = entry.firstSector();
             shown.sectorCount = entry.sectorCount();
-            shown.state = StateNow(entry, &opened);
+            shown.state = StateNow(entry, &opened, &seen);
+            shown.device = entry.address.device;
+            shown.deviceSector = (entry.askedOffset - entry.address.deviceStart) / kSectorSize;
             return visit(&shown, context) == 0;
         });
         return JournalErrorCode(rc, false);

@@ -138,6 +138,19 @@ TEST_F(Journal, UndoOverALaterChangeIsRefusedUnlessForced)
     EXPECT_EQ(ImageSectors(50, 4), original);
 }
 
+TEST_F(Journal, UndoSeesAWriteThatLandsJustBeforeItsRangeLock)
+{
+    ASSERT_EQ(WriteA(40, Filled(3, 0x41)), 0u);
+    // Another writer changes sector 41 after the undo's first look, before its range lock.
+    MachineTestBeforeRangeLock(40 * kSector, [this] { testimg::WriteFileBytes(image, 41 * kSector, Filled(1, 0x99)); });
+    MachineJournalUndoReport report{};
+    EXPECT_EQ(MachineJournalUndo(1, 0, &report), MACHINE_UNDO_CHANGED);
+    MachineTestClearHooks();
+    EXPECT_EQ(report.changedCount, 1u);
+    EXPECT_EQ(report.changedSectors[0], 41u);
+    EXPECT_EQ(ImageSectors(41, 1), Filled(1, 0x99)) << "the later write is kept";
+}
+
 // A crash in the middle of the disk write leaves some sectors new and some old: the
 // entry still undoes it without --force.
 TEST_F(Journal, WriteThatLandedInPartIsUndoneWithoutForce)
@@ -211,7 +224,7 @@ TEST_F(Journal, TornLastRecordIsIgnoredAndNumberingGoesOn)
 {
     ASSERT_EQ(WriteA(5, Filled(2, 0x55)), 0u);
     ASSERT_EQ(WriteA(6, Filled(2, 0x66)), 0u);
-    const std::string segment = Segment(1);
+    const std::string segment = Segment();
     struct stat st;
     ASSERT_EQ(stat(segment.c_str(), &st), 0) << "segments are named by their first entry";
 
