@@ -127,7 +127,7 @@ TEST_F(JournalCommandTest, HistoryListsEachMethodsWriteAndUndoPutsItBack)
         ASSERT_GT(lines.size(), entriesBefore + 1);
         EXPECT_EQ(lines[0][0], "ENTRY") << "a header line first";
 
-        // A track method leaves one entry per track it wrote; undo them newest first.
+        // One entry per call, a track method's too; undo them newest first.
         const size_t fresh = lines.size() - 1 - entriesBefore;
         uint64_t covered = 0;
         for (size_t i = 1; i <= fresh; ++i) {
