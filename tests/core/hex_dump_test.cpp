@@ -318,9 +318,11 @@ TEST(HexDumpPlaces, EachByteOwnsItsDigitsAndItsCharacter)
             owned[differing[i]] = true;
         }
     }
-    for (size_t p = 0; p < zeros.size(); ++p)
-        if (!owned[p])
+    for (size_t p = 0; p < zeros.size(); ++p) {
+        if (!owned[p]) {
             EXPECT_EQ(HexDumpPlaceAt(static_cast<uint32_t>(p)).cell, HexDumpCell::None) << "position " << p;
+        }
+    }
 }
 
 TEST(HexDumpPlaces, ACharacterIsShownAsTheFormatterShowsIt)

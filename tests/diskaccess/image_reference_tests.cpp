@@ -335,7 +335,7 @@ TEST_F(ImageReferenceTest, AnUndoReopensTheDiskInTheFormatItWasWrittenIn)
 TEST_F(ImageReferenceTest, ABareDescriptorHeaderIsAVmdkOnlyByName)
 {
     const std::string header = "# Disk DescriptorFile\n";
-    for (const std::string &name : {"bare.vmdk", "bare.img"}) {
+    for (const std::string name : {"bare.vmdk", "bare.img"}) {
         testimg::WriteFileBytes(dir_.file(name), 0, Bytes(header.begin(), header.end()));
         MachineReset();
         const uint32_t rc = MachineAttachDisk(dir_.file(name).c_str(), 0);
