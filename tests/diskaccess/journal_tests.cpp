@@ -72,6 +72,12 @@ protected:
         MachineJournalConfigure(journal_.file("journal").c_str(), 0);
         BackendTest::SetUp();
     }
+    // Back to the default journal: a later test's write must not make this one's folder anew.
+    void TearDown() override
+    {
+        BackendTest::TearDown();
+        MachineJournalConfigure("", 0);
+    }
     testimg::TempDir journal_;
 };
 

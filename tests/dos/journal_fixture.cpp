@@ -58,6 +58,13 @@ void Journal::SetUp()
     ASSERT_EQ(MachineAttachDisk(image.c_str(), 0), 0u);
 }
 
+// Back to the default journal: a later test's write must not make this test's folder anew.
+void Journal::TearDown()
+{
+    MachineTest::TearDown();
+    MachineJournalConfigure("", 0);
+}
+
 APIRET Journal::WriteA(uint32_t sector, const Bytes &data)
 {
     HFILE h = 0;

@@ -43,6 +43,7 @@ Bytes WholeFile(const std::string &path);
 class Journal : public MachineTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
     APIRET WriteA(uint32_t sector, const Bytes &data);
     Bytes ImageSectors(uint32_t sector, uint32_t count) const;
     std::string Segment(uint64_t firstNumber = 1) const;
