@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hex dump text of a 16-sector run, formatted and parsed, against a memcpy of the
 // same 43,520 characters measured in the same run ("ratio_to_memcpy").
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The price of the sector journal: a durable 16-sector write of drive C: (disk 1 for
 // ABS) through each access method of Kelmor, to an image file on disk, with the journal
 // and without it, in the same run. Each method's journaled line carries

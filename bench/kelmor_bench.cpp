@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a 16-sector run of drive C: through each access method of Kelmor, against two
 // baselines over the same 8 KiB of the image file, all in the page cache and measured in
 // the same run: a plain pread on a descriptor kept open, and open + pread + close, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Baseline of startup_bench: the least a Qt program does to show a window of Tarvin's
 // size. Quits once the window has been painted for the first time. With --text it
 // also draws one word, the least any window that shows text pays: the font set-up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a 16-sector run through each access method of Kelmor from media served over
 // NBD, against the same read from the raw image, all measured in the same run: a qcow2
 // image (Tarvin's own qemu-nbd child) and an NBD export on a Unix socket (nbdkit's file

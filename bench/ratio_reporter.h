@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The console report of a benchmark program, with each run's time as a ratio to its
 // baselines measured in the same run: with repetitions, a mean is compared with the
 // baseline's mean and a median with its median. Baselines are registered first, so

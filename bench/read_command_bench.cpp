@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Command 201 on a 16-sector run (read, format, import into the edit control of a real
 // main window) against two baselines measured in the same run: the library read of the
 // same 8 KiB alone ("ratio"), and a bare QPlainTextEdit::setPlainText of the same 43,520

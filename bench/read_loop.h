@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The loop of a benchmark that reads one run of bytes again and again.
 #ifndef TARVIN_BENCH_READ_LOOP_H
 #define TARVIN_BENCH_READ_LOOP_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tarvin from process start to its first painted window, against a minimal Qt program
 // that opens one window, both spawned alternately in the same run under the offscreen
 // platform. Both end after their first paint through the same preloaded object

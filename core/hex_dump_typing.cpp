@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The edit control's keys, seen before the control types them (WM_CHAR). Only a text
 // of whole sectors has columns; in any other text a key goes in as the control types it.
 #include "hex_dump_typing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window procedure of the class "Overlay", which shows the partition table and
 // boot sector views. Whichever Overlay window paints shows the current view mode.
 #include "overlay_window.h"

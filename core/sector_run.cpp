@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a run into the edit control and saving the edited text back. The sector
 // buffer grows to the run's size only inside these two operations and is brought back
 // to one sector on every way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hands the composed view lines to the window system: one text per line, placed by its
 // left edge and its depth below the window's top edge. Before the session is set up
 // there is no sector buffer, and nothing is drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RBA <-> CHS with a device's geometry. Unsigned 32-bit arithmetic that wraps; no
 // range is enforced, so an address off the device converts like any other.
 #ifndef KELMOR_ADDRESSING_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Access method 2: the drive as one flat run of bytes. Open, position, transfer, close;
 // no geometry, no lock. The sharing of the open mode is the only guard: readers let
 // others read, a writer lets nobody else in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The six address conversions. Each call asks the device afresh for its geometry
 // (drives opened shared with everybody, never locked), then converts.
 #include "exports.h"

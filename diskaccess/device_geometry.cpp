@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "device_geometry.h"
 
 #include "device_parameter_layout.h"

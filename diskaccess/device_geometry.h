@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device geometry as the disk services report it (function 0x63 of category 8 or 9).
 #ifndef KELMOR_DEVICE_GEOMETRY_H
 #define KELMOR_DEVICE_GEOMETRY_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "X:" plus NUL, the name under which the disk services know a drive or a disk.
 #ifndef KELMOR_DEVICE_NAMES_H
 #define KELMOR_DEVICE_NAMES_H

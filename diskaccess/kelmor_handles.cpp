@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "kelmor_handles.h"
 
 #include "kelmor_device_names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Getting and giving back the handle every call works through. No handle outlives the
 // call that took it; the results of giving one back are of no use and ignored.
 #ifndef KELMOR_HANDLES_H

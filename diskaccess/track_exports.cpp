@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Access methods 1 (logical drive, category 8) and 3 (physical disk, category 9): a run
 // of sectors moved track by track, under the device lock.
 #include "exports.h"

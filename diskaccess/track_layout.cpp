@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "track_layout.h"
 
 #include "little_endian_fields.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parameter packet of read track (0x64) and write track (0x44); its layout is the
 // disk services' (device_parameter_layout.h). The table lists every sector of a track as
 // consecutive 512-byte sectors from 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cutting a run of sectors into tracks and moving each with one track call.
 #ifndef KELMOR_TRACK_TRANSFER_H
 #define KELMOR_TRACK_TRANSFER_H

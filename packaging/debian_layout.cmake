@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Run by CPack on the staged tree before it is packed: what Debian asks of a package's
 # documentation. The manual pages are compressed with `gzip -9n` (no name or time
 # stamp, so the package builds the same twice), the copyright and changelog go to

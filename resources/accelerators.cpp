@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The accelerator table (id 1): every letter in both cases, with and without Shift.
 #include "resource_parts.h"
 #include "resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog 500 "Sektorumrechnung": RBA <-> cylinder/head/sector on any drive or disk.
 #include "resource_parts.h"
 #include "resources.h"

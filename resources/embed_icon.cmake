@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Writes OUTPUT, a C++ source holding the icon PNGs of ICON_DIR (tarvin-<size>.png for
 # each of SIZES) as byte arrays and the icon resource (id 1) that lists them.
 # Runs as `cmake -P`, so the build needs no tool besides CMake.

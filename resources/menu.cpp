@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The menu bar (id 1). Texts are code page 437; "\t" separates the shortcut text.
 #include "resource_parts.h"
 #include "resources.h"

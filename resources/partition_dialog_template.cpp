@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog 300 "Partition auswählen": a logical drive or a physical disk.
 #include "resource_parts.h"
 #include "resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's resource table, handed to the windowing layer at start.
 #include "resource_parts.h"
 #include "resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pieces of the resource table, one file each; assembled in program_resources.cpp.
 #ifndef TARVIN_RESOURCE_PARTS_H
 #define TARVIN_RESOURCE_PARTS_H

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Every program and shared library of the build tree, and of the tree `cmake --install`
 # makes, searches for libraries only in absolute folders or ones relative to $ORIGIN:
 # no empty entry (the current directory) and no other relative one in RUNPATH or RPATH.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the fuzz targets of tests/fuzz with clang in build-fuzz/ and runs each for
 # SECONDS (default 60) from its seed corpus. Fails when any target finds a crash; the
 # input that did it is left in build-fuzz/findings/<target>/.

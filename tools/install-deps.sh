@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages Tarvin builds and tests with, if any is missing.
 set -euo pipefail
 

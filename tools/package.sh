@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds Tarvin's Debian package with CPack (a Release build without tests, in
 # build-package/) and checks it: the desktop entries and the AppStream metainfo as
 # installed, the library search paths, lintian (fails on errors), and the unpacked

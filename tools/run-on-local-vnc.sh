@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs PROGRAM [ARGS...] on a virtual X display shown by VNC to this machine only:
 # TigerVNC's Xvnc listening on 127.0.0.1 (port $TARVIN_VNC_PORT, default 5900), never on
 # the network. Qt's own VNC platform would listen on every interface, and it has no

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds Tarvin (installing missing packages first) and starts it.
 #   tools/run.sh [--read-only] [DISK...]    without DISK: the built-in demo machine
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds Tarvin with its tests and runs them all.
 #   tools/test.sh              the normal build, in build/
 #   tools/test.sh --sanitize   with AddressSanitizer and UBSan, in build-sanitize/

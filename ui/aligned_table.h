@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's tables on a terminal (--list, --history): columns two spaces apart, each
 // as wide as its widest cell; the last column is not padded, so a long path ends its line.
 // Cells may hold outside text (paths, GPT type names): they are printed as TerminalText.

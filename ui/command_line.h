@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line: tarvin [--read-only] [--sector-size N] [[--format F] DISK...] or --system, --list [DISK...], --history [DISK...],
 // --undo N [--force], the journal options, --help, --version.
 #ifndef TARVIN_COMMAND_LINE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "conversion_dialog.h"
 
 #include "access_methods.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog 500: converts between RBA and cylinder/head/sector on any drive or disk.
 // It only calculates: nothing of the session changes.
 #ifndef TARVIN_CONVERSION_DIALOG_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The journal from the command line: its options, `--history` and `--undo N`.
 #ifndef TARVIN_JOURNAL_COMMANDS_H
 #define TARVIN_JOURNAL_COMMANDS_H

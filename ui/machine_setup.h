@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Attaching the disks named on the command line, and listing what they make.
 #ifndef TARVIN_MACHINE_SETUP_H
 #define TARVIN_MACHINE_SETUP_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tarvin: the program's entry. Sets up the journal and the machine from the command
 // line, then runs the main window until it is closed; or lists or undoes journal entries.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The client window of class "Tarvin": its children, layout, commands and views.
 #ifndef TARVIN_MAIN_WINDOW_H
 #define TARVIN_MAIN_WINDOW_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Numbers in the entry fields of dialogs 400 and 500.
 #ifndef TARVIN_NUMBER_FIELD_H
 #define TARVIN_NUMBER_FIELD_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog 300: choose a logical drive or a physical disk, and with it the access method.
 #ifndef TARVIN_PARTITION_DIALOG_H
 #define TARVIN_PARTITION_DIALOG_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up, message loop and shut-down of the program's windows.
 #ifndef TARVIN_PROGRAM_H
 #define TARVIN_PROGRAM_H

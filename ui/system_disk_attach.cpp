@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "system_disk_attach.h"
 
 #include <sys/stat.h>

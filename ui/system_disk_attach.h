@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Attaching a disk by path, through the system's disk service where the user may not
 // open it; and this machine's own disks for `--system`.
 #ifndef TARVIN_SYSTEM_DISK_ATTACH_H

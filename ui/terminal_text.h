@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text from outside the program (paths, disk models and serials, other services'
 // messages) as it goes to a terminal: nothing in it may move the cursor, recolour or
 // retitle the user's terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three access methods and the family of Kelmor functions behind each. This is the
 // one place where a method number becomes library calls: reading and saving a run, and
 // both conversions of dialog 500, go through CallsOfMethod.

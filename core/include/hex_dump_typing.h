@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Typing into the hex dump text keeps its two columns in step: a hex digit typed over
 // a pair shows the byte's new character, a character typed over the character column
 // rewrites the byte's pair. The pairs alone decide what a save writes.

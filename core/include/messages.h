@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's messages and the one function that shows them.
 #ifndef TARVIN_MESSAGES_H
 #define TARVIN_MESSAGES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The windows of class "Overlay", which draw the partition table and boot sector views
 // of the sector buffer.
 #ifndef TARVIN_OVERLAY_WINDOW_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a run of sectors into the edit control and saving it back.
 #ifndef TARVIN_SECTOR_RUN_H
 #define TARVIN_SECTOR_RUN_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's one record of the user's selection, the view and the sector buffer.
 #ifndef TARVIN_SESSION_H
 #define TARVIN_SESSION_H

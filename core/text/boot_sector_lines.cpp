@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lines of the boot sector view, from the 512 sector bytes alone. Only the 16-bit
 // fields of the old BPB are read: no 32-bit sector counts.
 #include <cstdio>

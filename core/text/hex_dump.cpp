@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hex dump text. A run of 16 sectors is 43,520 characters and is rebuilt on every
 // read, so a data line is written whole: a template with its fixed characters, then the
 // hex pairs and the character column of all 16 bytes at once, with no branch per

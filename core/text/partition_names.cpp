@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "partition_names.h"
 
 const char *PartitionTypeName(uint8_t systemId)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* Kelmor: sector access to logical drives and physical disks.
  * Every function opens the drive or disk, does its work and closes it again;
  * it returns 0 or the error code of the step that failed. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the kernel says about a block device: size, write protection, BIOS-style geometry,
 // and the device node of one of its partitions.
 #ifndef TARVIN_BLOCK_DEVICE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The built-in demo machine: two hard disks and a floppy in anonymous memory files,
 // sparse, gone when the program ends. Compiled with code page 437 as execution character
 // set, so the German text file holds the bytes a DOS editor would show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Media behind a descriptor of our own: image files, block devices and the demo
 // machine's memory disks. Each handle reopens the descriptor for its own description.
 #ifndef TARVIN_DESCRIPTOR_MEDIUM_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Descriptions of a device's medium for one handle, and the exclusive claim of block devices.
 #ifndef TARVIN_DEVICE_HANDLES_H
 #define TARVIN_DEVICE_HANDLES_H

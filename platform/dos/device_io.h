@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Moving bytes between a handle's device and the caller's memory, all or nothing.
 #ifndef TARVIN_DEVICE_IO_H
 #define TARVIN_DEVICE_IO_H

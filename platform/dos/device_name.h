@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device names: "X:" (either case) for a drive, "n:" ('0' + n) for disk n, so the disks
 // after "9:" are ":" to "@:", up to the first drive letter.
 #ifndef TARVIN_DEVICE_NAME_H

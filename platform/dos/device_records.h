@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The records of the device functions: device parameters (category 8 and 9, function
 // 0x63) and the track layout packet (functions 0x64 and 0x44).
 #ifndef TARVIN_DEVICE_RECORDS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a disk's heads and sectors per track come from, and its cylinder count.
 #ifndef TARVIN_DISK_GEOMETRY_H
 #define TARVIN_DISK_GEOMETRY_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DosDevIOCtl: lock, unlock, device parameters and track transfers, category 8 on a
 // drive handle and category 9 on a disk handle.
 #include <sys/file.h>

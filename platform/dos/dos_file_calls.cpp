@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DosOpen, DosClose, DosSetFilePtr, DosRead, DosWrite: a drive opened for direct access
 // as one run of bytes.
 #include <cstdint>

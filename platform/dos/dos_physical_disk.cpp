@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DosPhysicalDisk (count disks, get and free a disk handle) and DosQueryCurrentDisk.
 #include <cstring>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drive letters in the classic order.
 #ifndef TARVIN_DRIVE_LETTERS_H
 #define TARVIN_DRIVE_LETTERS_H

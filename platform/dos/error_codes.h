@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // errno values as the error codes the program shows.
 #ifndef TARVIN_ERROR_CODES_H
 #define TARVIN_ERROR_CODES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The GPT's own headers and entry arrays, read and checked here rather than through
 // libblkid, which silently falls back to the backup table and drops entries outside the
 // usable area: attaching says what it could not trust.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "handed_over_medium.h"
 
 #include <cerrno>

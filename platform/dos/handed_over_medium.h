@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A block device that the system's disk service opened for us after asking the user. We
 // may not open the device again ourselves (the kernel checks its permissions on every
 // open, also through /proc/self/fd), so the descriptor we were given carries all data,

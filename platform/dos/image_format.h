@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which virtual-machine image format a file holds, told by its content (and, for a VMDK
 // descriptor, which is plain text a raw disk may hold too, by its name), or named by the
 // user; a raw image is what is left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sector journal: before a write reaches a medium, the old contents of the bytes it
 // covers are appended durably to the journal, so no write is without a way back.
 #ifndef TARVIN_JOURNAL_H

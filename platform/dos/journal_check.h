@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Comparing a medium with a journal entry: does it hold what the write left, still the
 // old contents, or something else? For `--history` and before an undo.
 #ifndef TARVIN_JOURNAL_CHECK_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening the journal's folder and its files only where nobody but the user can have put
 // them: a folder that another user owns or may write in, or a link planted in it, would
 // let someone else decide where the old contents of a write go or what an undo writes.

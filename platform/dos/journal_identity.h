@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which medium a path is, beyond its name, so that a journal entry is never applied to
 // another disk or another file that has taken the same path.
 #ifndef TARVIN_JOURNAL_IDENTITY_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One entry of the sector journal as it lies in a segment file, and the checksums that
 // tell its contents apart.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The journal's folder: segment files of records (journal_record.h), oldest first, and
 // a lock file that writers hold while they append, so entry numbers from several
 // processes stay unique and increasing. Its files are opened as journal_folder.h says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A write to part of a unit of its medium (a 4096-byte sector, or a 512-byte one for a
 // byte run) rewrites the whole unit: the medium reads it, merges the new bytes in and
 // writes it back. The journal keeps such a unit whole, so an undo puts all of it back.

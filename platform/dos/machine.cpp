@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exported machine calls: attaching paths, detaching, and listing what they made.
 #include "machine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exported journal calls: where it lives, listing its entries, undoing one.
 #include "machine_journal.h"
 

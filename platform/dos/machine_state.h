@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The machine's tables: attached media, the drives and disks they make, the open handles.
 // One mutex guards all of it; every exported call holds it throughout.
 #ifndef TARVIN_MACHINE_STATE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exported calls for this machine's own disks and for descriptors handed to us.
 #include "machine_system.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A medium: what a disk or a volume lives on. The services above it (share modes, range
 // locks, bounds, the journal, sector-exact transfers) are written once against this
 // interface; each kind of medium (image file, block device, memory disk of the demo

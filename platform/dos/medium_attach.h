@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Turning an opened medium into disks and drives.
 #ifndef TARVIN_MEDIUM_ATTACH_H
 #define TARVIN_MEDIUM_ATTACH_H

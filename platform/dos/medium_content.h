@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a medium seems to hold when it makes no drive: libblkid's word for it, for the
 // note that says it was attached as a bare disk.
 #ifndef TARVIN_MEDIUM_CONTENT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening a path as a medium of the right kind.
 #ifndef TARVIN_MEDIUM_OPEN_H
 #define TARVIN_MEDIUM_OPEN_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libnbd's functions, taken from the library when the first NBD medium is opened: most
 // runs of the program never attach one, so they neither load libnbd (and the TLS stack
 // it brings) nor pay for its relocations and pages at start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A medium served over NBD (libnbd): a virtual-machine image through Tarvin's own
 // qemu-nbd child, or an export an NBD URI names. Data goes over the connection; each
 // handle's description, on which share modes, locks and write intents are taken, is a

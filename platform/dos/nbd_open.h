@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening the media that are served over NBD: an export an NBD URI names, and a
 // virtual-machine image, served by a qemu-nbd child of Tarvin's own.
 #ifndef TARVIN_NBD_OPEN_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libblkid probes a descriptor, and an NBD export has none: it probes instead a sparse
 // memory file of the export's size holding copies of what probing reads there.
 #ifndef TARVIN_NBD_PROBE_COPY_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // NBD URIs as DISK arguments: nbd://, nbds://, nbd+unix:// and nbds+unix://. Only such a
 // name ever reaches libnbd; every other is a path.
 #ifndef TARVIN_NBD_URI_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exported calls return codes; no exception may leave the library.
 #ifndef TARVIN_NO_THROW_H
 #define TARVIN_NO_THROW_H

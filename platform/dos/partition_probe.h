@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Partition discovery through libblkid: the entries of an MBR partition table and its
 // extended chain, or of a GPT, as the kernel's own probing library reads them; and which
 // file system a partition holds.

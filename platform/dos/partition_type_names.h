@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The names `tarvin --list` gives the common GPT partition types.
 #ifndef TARVIN_PARTITION_TYPE_NAMES_H
 #define TARVIN_PARTITION_TYPE_NAMES_H

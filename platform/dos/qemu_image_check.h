@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a virtual-machine image makes qemu open besides itself: a backing (parent) file,
 // a qcow2 data file, VMDK extents. qemu would open whatever they name, protocol URLs,
 // json: descriptions and devices included, so an image is served only when every such

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading what `qemu-img info --output=json` says of one image: its format and every
 // file it names. The text comes from a program that read an image someone else may have
 // made, so it is read as strict JSON, and anything else is no answer at all.

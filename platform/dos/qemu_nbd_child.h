@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // qemu-nbd as Tarvin's own child, serving one image on a private Unix socket that only
 // this process ever connects to. It never outlives Tarvin: it is killed when the thread
 // that started it ends, and that thread lasts as long as the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sector_exact_io.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Transfers on block devices through direct I/O, so that the page cache never widens a
 // transfer to the page around it: a bad sector fails only the transfers that touch it,
 // and its healthy neighbours stay readable and writable.

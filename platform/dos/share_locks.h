@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Share modes and device locks as open-file-description locks, so they hold between the
 // handles of one process and between processes alike.
 #ifndef TARVIN_SHARE_LOCKS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole disks of this machine, from sysfs.
 #ifndef TARVIN_SYSTEM_DISKS_H
 #define TARVIN_SYSTEM_DISKS_H

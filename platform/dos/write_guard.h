@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What every write holds while it goes out, whoever writes: the sectors must belong to
 // nobody else, and nobody else may start on them until the write is done.
 #ifndef TARVIN_WRITE_GUARD_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Little-endian fields of on-disk records (boot sectors, partition entries, device
 // parameter records). Byte by byte, so neither alignment nor the host's order matters.
 #ifndef TARVIN_LITTLE_ENDIAN_FIELDS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where things sit in a master boot record (and in an extended boot record, which has
 // the same layout): four 16-byte partition entries, then the signature 55 AA.
 #ifndef TARVIN_MBR_LAYOUT_H

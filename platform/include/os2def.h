@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* Basic types shared by the disk services and the windowing services. */
 #ifndef TARVIN_OS2DEF_H
 #define TARVIN_OS2DEF_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Accelerators: a key press anywhere in a frame (the edit control included) that
 // matches an entry of the frame's table becomes WM_COMMAND for the client and goes
 // no further. An application-wide filter sees the key before any widget does.

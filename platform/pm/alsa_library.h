@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ALSA's playback functions, taken from libasound when the first tone is played:
 // most runs of the program never beep, so they neither load the library nor pay
 // for its relocations and pages at start-up.

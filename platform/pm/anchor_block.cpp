@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Entering and leaving the window system: the QApplication and the layer's filters.
 #include <QApplication>
 #include <QPointer>

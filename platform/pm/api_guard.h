@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // No exception may leave the library: each entry point runs its body through this
 // and answers `failure` if anything throws (memory exhaustion inside Qt, mostly).
 #ifndef TARVIN_PM_API_GUARD_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DosBeep: a square wave through ALSA's default device, blocking for its duration;
 // without a sound device, or without libasound, the display's bell stands in.
 #include <QApplication>

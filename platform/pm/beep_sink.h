@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where DosBeep's tone goes. The layer plays it; a test driver that must hear beeps
 // without a sound device puts its own sink in place.
 #ifndef TARVIN_PM_BEEP_SINK_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WC_BUTTON: push buttons post WM_COMMAND to their owner; radio buttons and check
 // boxes send WM_CONTROL. Only the automatic styles change their own check mark.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WC_COMBOBOX: a list with a field that shows the selected entry. Entries keep the
 // program's bytes, so what goes in comes back out unchanged.
 #include <QAbstractItemView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Qt widgets behind windows that hold other windows: the frame, a window of a
 // registered class (whose Qt events become messages), and a dialog.
 #ifndef TARVIN_PM_CONTAINER_WIDGETS_H

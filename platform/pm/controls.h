@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The built-in controls: each makes its Qt widget and answers its messages.
 #ifndef TARVIN_PM_CONTROLS_H
 #define TARVIN_PM_CONTROLS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The table follows the public code page 437 chart for 0x80..0xFF and 0x7F (the
 // house sign); 0x00..0x1F stay ASCII controls so that LF, CR and tab keep their
 // meaning in edit controls. Qt's own "IBM437" codec (ICU) maps 0x7F and 0x1A to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code page 437 at the Qt boundary: every text of the API is code page 437 bytes,
 // Qt works in Unicode.
 #ifndef TARVIN_PM_CP437_H

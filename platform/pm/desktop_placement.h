@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Desktop coordinates: the origin at the lower left of the screen's available area
 // (above a panel), y upwards. A top-level window's position is that of its frame's
 // lower-left corner, decorations included, so a frame at 0,0 shows whole, title bar

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialogs from templates: WinDlgBox builds the dialog, sends WM_INITDLG and runs a
 // nested loop until WinDismissDlg. Only the dialog's own queued messages run in
 // that loop; what the program posts elsewhere waits until the dialog is gone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WC_ENTRYFIELD: a one-line edit field.
 #include <QLineEdit>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Application-wide event filters the layer installs at start.
 #ifndef TARVIN_PM_EVENT_FILTERS_H
 #define TARVIN_PM_EVENT_FILTERS_H

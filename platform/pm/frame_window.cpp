@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WinCreateStdWindow: a top-level frame with menu bar, accelerators, icon and title,
 // and the client window of the program's class filling the rest.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame's icon from the program's embedded PNGs. Only an image the window system
 // asks for is decoded, once: a program with one window shown offscreen decodes none,
 // and nothing is decoded at start that nobody looks at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame's menu bar, built from a menu template.
 #ifndef TARVIN_PM_MENU_BAR_H
 #define TARVIN_PM_MENU_BAR_H

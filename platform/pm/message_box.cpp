@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WinMessageBox on QMessageBox: German buttons, the default caption "Fehler" when
 // the caller gives no title, and Cancel for every way of closing a box that has one.
 #include <QMessageBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the program asked of a message box, kept on the box itself: the box on screen
 // shows only its text, title, icon and buttons, and whoever looks at it from outside
 // (the test driver) may want the call's own terms.

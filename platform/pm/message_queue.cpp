@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Anchor block, queue, sending and posting.
 #include "message_queue.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's message queue and the modal levels that decide which queued
 // messages may run: inside a dialog only those for the dialog and its controls,
 // so that what the program posts to its main window waits until the dialog is gone.

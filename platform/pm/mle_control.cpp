@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WC_MLE: the layer's side of the multi-line edit (see mle_widget.h).
 #include "controls.h"
 #include "mle_widget.h"

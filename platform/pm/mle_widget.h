@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The multi-line edit on QPlainTextEdit. The text is kept as the program gave it:
 // a position counts characters with one position per line end, exactly as in the
 // LF exchange format, so import, export and delete need no translation of offsets.

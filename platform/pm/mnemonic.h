@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Control and menu texts mark their mnemonic letter with "~"; Qt uses "&".
 #ifndef TARVIN_PM_MNEMONIC_H
 #define TARVIN_PM_MNEMONIC_H

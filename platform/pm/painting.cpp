@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Presentation spaces and the drawing calls the program makes in WM_PAINT.
 #include "painting.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A presentation space exists while a window handles WM_PAINT: it wraps the
 // QPainter of the paint event that sent the message.
 #ifndef TARVIN_PM_PAINTING_H

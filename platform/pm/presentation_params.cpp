@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Presentation parameters: only the font ("N.Face", N in points).
 #include <QFontDatabase>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's resources, found by id.
 #ifndef TARVIN_PM_RESOURCE_LOADING_H
 #define TARVIN_PM_RESOURCE_LOADING_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WC_STATIC: a text label, aligned by the DT_ flags in its style.
 #include <QLabel>
 

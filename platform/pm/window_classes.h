@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window classes: the program's registered ones and the layer's built-in controls.
 #ifndef TARVIN_PM_WINDOW_CLASSES_H
 #define TARVIN_PM_WINDOW_CLASSES_H

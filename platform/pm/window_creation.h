@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Making a window of any class: the record, its widget, WM_CREATE.
 #ifndef TARVIN_PM_WINDOW_CREATION_H
 #define TARVIN_PM_WINDOW_CREATION_H

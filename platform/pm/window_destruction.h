@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Destroying a window and everything under it.
 #ifndef TARVIN_PM_WINDOW_DESTRUCTION_H
 #define TARVIN_PM_WINDOW_DESTRUCTION_H

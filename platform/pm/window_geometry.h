@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window rectangles: the layer keeps them in parent coordinates with the origin at
 // the lower left, as the program thinks of them, and derives Qt's top-left
 // geometry from them whenever a window or its parent changes size. So a child

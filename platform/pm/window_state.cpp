@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Position, visibility, focus, enabling, lookup by id and the default procedure.
 #include <QApplication>
 #include <QWidget>

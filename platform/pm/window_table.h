@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The table of windows: a handle is a number into it. Every window the layer knows
 // has one record here, whatever Qt widget stands behind it.
 #ifndef TARVIN_PM_WINDOW_TABLE_H

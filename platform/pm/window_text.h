@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window texts: kept in the record for windows that show a fixed text (titles,
 // buttons, labels), read from the widget for those the user edits.
 #ifndef TARVIN_PM_WINDOW_TEXT_H

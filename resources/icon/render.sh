@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Renders the icon PNGs from the SVGs (ImageMagick). Run after changing an SVG and
 # commit the PNGs: the build embeds them as they are and needs no renderer.
 set -euo pipefail

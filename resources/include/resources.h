@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ids of the program's resources and controls, and its resource table.
 #ifndef TARVIN_RESOURCES_H
 #define TARVIN_RESOURCES_H

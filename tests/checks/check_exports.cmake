@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Run as: cmake -DNM=<nm> -DLIBRARY=<lib.so> -DEXPECTED=<name;...> -P check_exports.cmake
 #     or: cmake -DNM=<nm> -DLIBRARY=<lib.so> -DHEADERS=<h;...> -DAPI_MACRO=<X_API> -P check_exports.cmake
 # A shipped library exports exactly its API: the names given, or the functions its

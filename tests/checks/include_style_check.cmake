@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Fails when a source or header of the tree names a project header by a path
 # ("../x.h", "core/x.h") instead of its bare file name, or when two headers outside
 # tests/ share a file name, so that a bare name could mean either.

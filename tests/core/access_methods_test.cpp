@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one table from access method to Kelmor's functions, on the demo machine: which
 // device each method names, that unknown methods reach no library call, and that the
 // conversions of each method are wired to a pair that undo each other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lines of the boot sector view, from sector bytes alone.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hex dump text: exact layout, round trips, and what the parser accepts or refuses.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ShowMessage: text, buttons, icon and title of the boxes it shows, and its result.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Overlay window procedure: its answers, and screenshots of both views of a real
 // master boot record and boot sector under the offscreen platform.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lines of the partition table view, from sector bytes alone.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ReadSectorRun and SaveSectorRun against a real disk image and a real edit control.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Setting up the session from the machine, and the sector buffer's resizing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conformance suite runs over every backend a disk can come from: an image file, the
 // demo machine in memory, and the same image on a loop device. In each, drive C: is a
 // FAT16 primary partition at sector 63 of disk 1, which has 255 heads and 63 sectors

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One unreadable sector on a block device fails only the transfers that touch it: its
 // seven neighbours in the same 4 KiB page stay readable and writable through every
 // method. The medium is a FUSE file with one bad sector under a loop device; needs root,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Access method 2: drive C: as one run of bytes.
 #include <gtest/gtest.h>
 

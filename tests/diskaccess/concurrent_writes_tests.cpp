@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Two programs writing the same run at once, through any two access methods and lock
 // requirements: whatever each call answers, the run afterwards is wholly one writer's
 // (or untouched), never a mix of both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RBA <-> CHS through the six conversion exports, on every backend.
 #include <gtest/gtest.h>
 

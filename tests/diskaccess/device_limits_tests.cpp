@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Devices whose geometry the track methods cannot serve in full: no heads or no sectors
 // per track, and more cylinders than a track call can name.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An I/O error on any sector of a run, through every method and both directions: the
 // call answers the error, what came before the failing track is complete, and nothing
 // from the failing track on is touched, in the caller's buffer or on the disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a virtual-machine image may make qemu open besides itself: extents, backing and
 // data files that are devices (or links to one) are refused, a file written through the
 // image must be writable as the image is, a VMDK descriptor counts only in a file named

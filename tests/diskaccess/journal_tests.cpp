@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sector journal behind each access method of the real libkelmor: a write through
 // LOG1, LOG2 or ABS leaves an entry that undoes it, on an image file and on a loop
 // device; a crash between the entry and the write leaves something to undo; and a

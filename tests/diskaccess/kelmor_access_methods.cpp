@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "kelmor_access_methods.h"
 
 #include "kelmor.h"

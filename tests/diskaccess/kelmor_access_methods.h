@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three access methods behind one shape, so a test can run the same case through
 // each: runs are given as RBA and count in the method's own addressing, reads go
 // without the lock requirement and writes with it, as the program calls them.

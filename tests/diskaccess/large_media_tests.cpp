@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Media the library's 32-bit, 512-byte sector numbers were not made for: disks of
 // 4096-byte sectors, addressed as 512-byte ones, and disks beyond 2^32 sectors, whose
 // far drives are reached through their own relative numbers and whose hidden sectors are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sectors the kernel has mounted, or that another program holds exclusively, may be read
 // but not written, by any method and whatever the lock requirement; the rest of the disk
 // stays writable, as for a partitioning tool. Needs root and loop devices (and the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Virtual-machine images as media: each format qemu-img makes from a raw test disk
 // attaches through Tarvin's qemu-nbd child with the raw disk's drives and bytes; writes
 // through every access method reach the image; read-only, a lock another program holds,

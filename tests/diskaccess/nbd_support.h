@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the NBD tests need around the machine: qemu's tools and nbdkit run as real
 // programs, the qemu-nbd children a process has, and servers that end with the test.
 #ifndef KELMOR_TEST_NBD_SUPPORT_H

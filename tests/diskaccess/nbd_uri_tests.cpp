@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // NBD exports named by URI: served by nbdkit in the test, over a Unix socket and over
 // TCP on the loopback, they attach as the raw disk does and round-trip writes through
 // every access method; the journal finds the export again by its URI; a server that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a write changes and what a read returns, the same through all three methods.
 #include <gtest/gtest.h>
 

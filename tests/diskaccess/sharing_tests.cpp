@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Other users of a drive, and disks the machine may only read.
 #include <gtest/gtest.h>
 

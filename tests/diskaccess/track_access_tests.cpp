@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs of sectors through the track methods (LOG1 on drive C:, ABS on disk 1): the exact
 // track calls a run makes, the lock, failing tracks and runs the device cannot hold.
 #include <gtest/gtest.h>

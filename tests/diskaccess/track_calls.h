@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading back the track calls a run made, through the machine's recording hook.
 #ifndef KELMOR_TEST_TRACK_CALLS_H
 #define KELMOR_TEST_TRACK_CALLS_H

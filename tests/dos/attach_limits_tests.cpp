@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What attaching refuses or cuts short: partition entries that run past the end of their
 // medium, paths that are no medium at all, and the limits of disks and drive letters.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A disk that is a real block device: a loop device over an image. Needs root and loop
 // devices with partition nodes; skips elsewhere.
 #include <fcntl.h>

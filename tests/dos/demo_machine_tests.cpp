@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The built-in demo machine: its layout, and real FAT volumes on it.
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device parameter records (category 8 and 9, function 0x63) and where the geometry in
 // them comes from.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared pieces of the disk service tests: a fixture that starts and ends with an empty
 // machine, and short forms of the calls the tests make again and again.
 #ifndef TARVIN_DOS_TEST_SUPPORT_H

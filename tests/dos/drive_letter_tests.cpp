@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which drives and disks an attached path makes, and the letters they get.
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GPT disks: which partitions become drives, with what type byte and name; a hybrid MBR
 // and damaged tables attached with what can be trusted; 4096-byte sectored images.
 #include <cstring>

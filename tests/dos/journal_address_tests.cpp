@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a journal entry says a write went: the drive or disk it was addressed to and its
 // sector there, beside the medium's own sector, also for records written before entries
 // kept that; and, on media of 4096-byte sectors, the whole sector a write of part of it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A journal damaged after it was written: a flipped byte in one record, on its own or
 // with a torn tail behind it. The entries around the damage are still listed and undone,
 // the damage is named, new entries land where a reader finds them, and no number is
@@ -143,8 +144,9 @@ TEST_F(DamagedJournal, RepairCutsOnlyATornTailAndNeverReusesANumber)
 
         if (c.flipped >= 0)
             FlipByteIn(Segment(1), records[size_t(c.flipped)]);
-        if (c.tornLast)
+        if (c.tornLast) {
             ASSERT_EQ(truncate(Segment(1).c_str(), off_t(records.back().to - 100)), 0);
+        }
         ASSERT_EQ(WriteA(kNewSector, Filled(1, 0x66)), 0u);
 
         const std::vector<uint64_t> numbers = Numbers(History());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The journal tests' fixture: a floppy volume as drive A: (so byte offsets of the drive
 // are those of the image), its journal in the test's own temporary folder, and short
 // forms of writing, reading back and listing.

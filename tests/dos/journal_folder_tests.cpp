@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A journal folder that someone else could have prepared: another user's, or open to
 // group or others, or holding links and files under the journal's names that were not
 // made by the journal. Every write, undo and reading is refused with the journal's own
@@ -158,8 +159,9 @@ TEST_F(UntrustedJournal, PlantedLinksAndFilesAreNeverWrittenThrough)
         outside = dir.file("outside-" + std::to_string(i));
         MachineJournalConfigure(journal.c_str(), 0);
         ASSERT_EQ(WriteA(10, Filled(2, uint8_t(i))), 0u);  // entry 1 before the planting
-        if (std::string(c.what).find("lock") != std::string::npos)
+        if (std::string(c.what).find("lock") != std::string::npos) {
             ASSERT_EQ(unlink((journal + "/lock").c_str()), 0);
+        }
         c.plant(journal, outside);
         const bool existed = Exists(outside);
         const Bytes before = WholeFile(outside);
@@ -167,8 +169,9 @@ TEST_F(UntrustedJournal, PlantedLinksAndFilesAreNeverWrittenThrough)
         ExpectWriteRefused(20);
         ExpectUndoRefused(1);
         EXPECT_EQ(Exists(outside), existed);
-        if (existed)
+        if (existed) {
             EXPECT_EQ(WholeFile(outside), before) << "nothing went into it";
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sector journal through the disk services: entries a write leaves, the checks an
 // undo makes, numbering across processes, torn records, the size limit and a journal
 // that cannot be written. Every test keeps its journal in its own temporary folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An image file behind a loop device: a write into the file lands in the device too, so
 // the file's sectors that a mounted or held part of the device shows are refused as the
 // device's own are. Needs root and loop devices; skips elsewhere.

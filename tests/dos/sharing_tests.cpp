@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Share modes between handles and processes, read-only attachment, and device locks.
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // This machine's disks from sysfs (a fake sysfs tree made by the test), and block
 // devices handed to us as an open descriptor, as the system's disk service hands them.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Byte transfers, track transfers, device names, bounds and the fault hooks.
 #include <sys/wait.h>
 #include <unistd.h>

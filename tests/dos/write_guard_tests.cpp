@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A disk handle's write never lands in a drive that another handle, here or in another
 // process, holds open deny-write or locked; the sectors outside it stay writable.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ParseRunText on any text the user could leave in the edit control: it never reads
 // past the text, never writes past the run, and a failed parse leaves the bytes after
 // the bad pair alone.

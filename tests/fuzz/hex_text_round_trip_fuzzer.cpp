@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Any run of sector bytes, formatted as the hex dump and parsed back, gives the same
 // bytes: saving an unedited dump writes what was read.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The journal's record decoder on any bytes, as a damaged or planted segment may hold
 // them: it never reads past what it is given, and a record it accepts is one the
 // encoder writes the same way, with fields that agree with its length.

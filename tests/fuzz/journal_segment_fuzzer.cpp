@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The segment scan on any bytes: intact records and damaged stretches tile the segment
 // in order, each record handed over is one the decoder accepts where it lies, and the
 // numbers the scan reports come from what it saw.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Attaching a medium whose sectors are anything at all: partition tables with extended
 // chains that loop, link past the end, overlap or nest; GPTs with a damaged or missing
 // primary or backup, whose entries end before they start or wrap; images of 4096-byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reader of `qemu-img info`'s JSON with any text at all: it never reads out of
 // bounds, and whatever it accepts it reads back the same from a text written anew from
 // what it found, so no escape can make a name come out other than the text said.

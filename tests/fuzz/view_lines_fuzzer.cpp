@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Both views of an arbitrary first sector: the line count is fixed, every line fits
 // the 80-column window, and an entry row keeps its columns whatever the entry holds.
 #include <cstddef>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The desktop entries and the AppStream metainfo as `cmake --install` lays them out:
 # both validate, every MIME type they name is one Debian's shared-mime-info knows by
 # that name (an alias would not match what a file manager detects), the metainfo lists

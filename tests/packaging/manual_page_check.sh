@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The manual page as a terminal shows it, with and without UTF-8: groff has nothing to
 # warn about, and every key of KEYS is named once, so the About box's Ctrl+Ü does not
 # read as a second Ctrl+U where the terminal has no umlauts.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # "Open with Tarvin" as a file manager does it, through GLib's launcher with the entries
 # `cmake --install` lays out and no other: the file's MIME type comes from its name and
 # contents, the entries registered for that type are listed, and a double click

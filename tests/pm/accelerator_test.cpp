@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Accelerators match code page 437 characters with Ctrl and Shift exactly as the
 // table says, whichever child of the frame has the focus.
 #include <Qt>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DosBeep under the test driver: recorded, not sounded; and the real tone's way to
 // ALSA, which the layer opens only when a tone is played.
 #include <dlfcn.h>

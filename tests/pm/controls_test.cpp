@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Radio buttons and the combobox, inside the test dialog as the program uses them.
 #include "test_windows.h"
 

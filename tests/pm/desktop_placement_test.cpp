@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where top-level windows go: position 0,0 is the frame's lower-left corner, title bar
 // and borders included, at the lower left of the screen's available area (above a
 // panel), and a frame reported by the window system maps back to the same position.

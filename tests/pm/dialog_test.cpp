@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialogs: the keys and the title bar only ask the procedure; the procedure alone
 // closes its dialog, and what it posts to the main window runs after the dialog.
 #include <QApplication>

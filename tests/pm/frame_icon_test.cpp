@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The icons a frame shows. Its own, from the program's PNGs: the window system learns
 // its sizes from the PNG headers and gets an image of at most the size it asks for.
 // The menu bar's overflow arrow: the style's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Message boxes: the button pressed, Cancel for Escape where there is a Cancel
 // button, and the default caption when no title is given.
 #include <QGuiApplication>

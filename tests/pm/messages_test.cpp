@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Messages a program relies on: creation, sizing, commands from buttons and menus,
 // posted versus sent, closing, and children that keep their place at the bottom.
 #include <QApplication>

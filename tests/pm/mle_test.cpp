@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The multi-line edit: text goes in and comes out byte for byte, overtyping keeps
 // the length, and what code page 437 cannot hold comes out as '?'.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A demo window with menu, painted text and a dialog, grabbed as PNG under the
 // offscreen platform and kept in the build's artifacts folder.
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the layer's tests share: a test window class whose procedure records what
 // it hears, a standard window made from test resources, and expected message
 // sequences written as tables.

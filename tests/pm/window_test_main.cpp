@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // main() of every test binary that needs real windows: Qt's offscreen platform, and the
 // windowing layer started once and put into test mode (scripted boxes, no sound).
 #include <gtest/gtest.h>

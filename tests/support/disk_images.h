@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Disk images for tests: real files in a temporary folder, with a partition table and
 // FAT volumes, made by the test itself.
 #ifndef TARVIN_TEST_DISK_IMAGES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* A medium with one bad sector, for the tests of what a bad sector may fail: serves an
  * image file as the single file "disk" of a FUSE mount, passing every transfer through
  * unchanged (direct I/O, so the kernel sends the very ranges asked for), except that any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GPT disk images for tests, made by the real tools: the table by sfdisk (through a loop
 // device of 4096-byte sectors for a 4Kn image), each file system by its mkfs in a scratch
 // file beside the image, copied into place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loop devices and mounts for the tests that need a real block device. Each helper
 // undoes its work when it goes, so a failing test leaves nothing attached or mounted.
 #ifndef TARVIN_TEST_LOOP_DEVICE_H

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """A stand-in for the system's disk service (UDisks2) on a private bus, for tests.
 
 It knows one block device. ResolveDevice finds it by path; OpenDevice opens it as root

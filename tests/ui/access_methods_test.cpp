@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three access methods reach the same sectors: 1 and 2 on drive C, 3 on disk 1
 // at the drive's hidden-sector offset.
 #include "machine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Media that hold neither a partition table nor a FAT volume (blank, damaged, another
 // system's file system, an ISO, an odd size) attach as a disk without drives: listed with
 // a note, read and written through method 3 of the real Kelmor library.

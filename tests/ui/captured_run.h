@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Commands run from a test through the shell, with what they print caught.
 #ifndef TARVIN_TEST_CAPTURED_RUN_H
 #define TARVIN_TEST_CAPTURED_RUN_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real tarvin binary from the command line: help, version, --list, and disks
 // that cannot be attached (no window may open then).
 #include <gtest/gtest.h>

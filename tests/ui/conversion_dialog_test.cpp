@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog 500: conversions on every method, its method state machine, and that it
 // changes nothing of the session.
 #include <Qt>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Typing into the hex dump of the real main window: both columns stay in step, the pairs
 // decide what is saved, and a save that changes no byte leaves no journal entry.
 #include <QString>

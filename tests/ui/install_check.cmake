@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build into a scratch DESTDIR and checks that the installed program runs
 # (its libraries found through the RPATH) and that its desktop files are in place.
 # Arguments: BUILD_DIR, STAGE_DIR, VERSION.

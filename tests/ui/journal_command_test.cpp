@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The journal from the real tarvin binary: `--history` lists what this test wrote
 // through each access method of the real libkelmor, `--undo N` puts it back, refusals
 // end with status 1, and wrong journal arguments with status 2 like every bad command

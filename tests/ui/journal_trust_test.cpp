@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real tarvin binary with a journal it cannot take at its word: `--history` names
 // each damaged stretch, still lists every intact entry and ends with status 1, and each
 // of those entries is still undone; a journal folder of another user, or open to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GPT disks, 4Kn images and disks beyond 2 TiB as the program shows them: the real
 // binary's --list and --sector-size, and the conversion dialog on a drive whose hidden
 // sectors do not fit 32 bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Started from a launcher, the refusal of a DISK goes into a message box: when the box is
 // wanted, and what it says. The box itself under a real X server is checked by
 // window_manager_check.sh.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # tools/run-on-local-vnc.sh, as tools/run.sh runs Tarvin without a display: while the
 # display is up, the only socket listening on the VNC port is 127.0.0.1's and it greets
 # as a VNC server; Tarvin paints its window there (and ends after that first paint); once

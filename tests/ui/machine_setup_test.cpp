@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The machine as the program sets it up from its command line (AttachDisks), then used
 // through the main window: the demo machine with and without --read-only, and sixteen
 // disks in the partition dialog.

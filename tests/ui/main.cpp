@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The end-to-end tests run the real windows on Qt's offscreen platform, with the
 // window system started once for the whole binary as the program starts it.
 #include <gtest/gtest.h>

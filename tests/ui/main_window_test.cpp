@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window: shortcuts, the About box and the layout on resizing.
 #include <Qt>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The entry-field number parser of dialogs 400 and 500.
 #include <gtest/gtest.h>
 

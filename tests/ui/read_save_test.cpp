@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Choosing a run, editing its hex dump and writing it back.
 #include <Qt>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Screenshots of the main window in each view and of each dialog, as build artifacts
 // to look at; each grab must succeed and show text.
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog 400: start sector, count and the category-8 access method.
 #include <Qt>
 

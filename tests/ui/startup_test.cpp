@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Program start: the first read, the hex view, and a first read that fails.
 #include <link.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A block device the user may not open, attached through the system's disk service: a
 // stand-in UDisks2 service (tests/support/udisks_stand_in.py) on a private bus, the real
 // program and a real loop device, run as the user "nobody". Needs root, loop devices,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Attaches one disk the way the program does (through the system's disk service where
 // the user may not open it), then writes 512 bytes of 0xA5 to sector 1 of drive C:.
 // Run by the system access tests as a user without access to the device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarvin --system`: this machine's whole disks, from a fake sysfs tree that names real
 // loop devices, so the test never depends on the machine's own disks. Needs root and
 // loop devices; skips elsewhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tarvin_fixture.h"
 
 #include "hex_dump.h"

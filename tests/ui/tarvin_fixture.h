@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starts the real main window against image files made by the test, and offers the
 // few steps every end-to-end test repeats.
 #ifndef TARVIN_TESTS_UI_TARVIN_FIXTURE_H

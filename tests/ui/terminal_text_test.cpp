@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Outside text on the terminal: file names, disk models and serials, journal paths and
 // bad arguments carry control characters to the real program's output only escaped, so
 // a hostile name can neither move the cursor nor retitle the user's terminal.

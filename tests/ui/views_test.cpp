@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three views: which windows show, and what the graphical views draw from.
 #include <Qt>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real program under a Wayland compositor (Weston's headless backend) with Qt's
 // Wayland platform: it starts, reads a run through its read button, and ends cleanly
 // when its window is closed. Skips where Weston or Qt's Wayland platform is missing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Tarvin on a real X server with a window manager (Xvfb and openbox), seen from
 # outside as a user's desktop sees it:
 #   - the main window at 0,0 has its frame's lower-left corner, decorations

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hex dump text: 80-character lines, 34 lines (2,720 characters) per sector.
 #ifndef TARVIN_HEX_DUMP_H
 #define TARVIN_HEX_DUMP_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the partition table view shows for a type code and a boot indicator.
 #ifndef TARVIN_CORE_PARTITION_NAMES_H
 #define TARVIN_CORE_PARTITION_NAMES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lines of the two interpretations of the first sector, partition table and boot
 // sector, composed from the sector bytes alone: no window, no disk.
 #ifndef TARVIN_VIEW_LINES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "fat_volume_writer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the fields of the device functions' records sit: the device parameters (0x63),
 // which the disk services write and Kelmor reads, and the track layout packet (0x64,
 // 0x44), which Kelmor writes and the services read. Both sides take the offsets from

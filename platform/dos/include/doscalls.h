@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* Disk services of the control program: the calls Kelmor and the program make. */
 #ifndef TARVIN_DOSCALLS_H
 #define TARVIN_DOSCALLS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The machine: which disks and drives exist. Set up before the program starts. */
 #ifndef TARVIN_MACHINE_H
 #define TARVIN_MACHINE_H

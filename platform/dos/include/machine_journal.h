@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The sector journal: the old contents of every write to a disk that outlives the
  * program, kept so that `tarvin --history` can list the writes and `tarvin --undo N`
  * can put entry N's old contents back. C linkage. */

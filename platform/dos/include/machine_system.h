@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* This machine's own disks, and disks opened on the user's behalf by the system. */
 #ifndef TARVIN_MACHINE_SYSTEM_H
 #define TARVIN_MACHINE_SYSTEM_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The program's resources as data: what a resource compiler would have built.
  * The program hands its table to the windowing layer once, before WinCreateStdWindow;
  * resources are then found by id (HMODULE NULLHANDLE = the program's own). */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* Windowing services: the message-based window API the program is written against,
  * provided on Qt 6 Widgets. Texts passed in and out are code page 437. */
 #ifndef TARVIN_PMWIN_H

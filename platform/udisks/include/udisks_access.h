@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening a block device through the system's disk service (UDisks2 on the system
 // D-Bus), so that the desktop's own permission agent asks the user. Never asks for a
 // password itself and never runs anything as root.

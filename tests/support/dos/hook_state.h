@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the hooks know: the handles the machine has handed out (seen as the calls that
 // made them passed through), the faults to inject, a pending lock refusal, the recording.
 #ifndef TARVIN_HOOK_STATE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The disk services' calls as the test executable defines them: each goes on to the
 // real one in libdoscalls.so, and on the way keeps track of handles and file pointers,
 // records device calls, refuses a lock, or fails a transfer that touches an injected

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The moment a write takes its range lock, for MachineTestBeforeRangeLock: the write
 // guard's lock is an exclusive OFD lock over the write's bytes, taken with fcntl.
 #include <cstdarg>

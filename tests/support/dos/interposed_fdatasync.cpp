@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The crash between a journal entry and its write: the journal's last step for an entry
 // is the fdatasync of its segment file, so once that returns the entry is durable and
 // the write has not gone out yet. Armed by MachineTestExitAfterJournal. Repairing a torn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hooks of machine_testing.h, on the tables the interposed calls keep.
 #include "machine_testing.h"
 

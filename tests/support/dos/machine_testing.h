@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test hooks of the machine, from the test-support library dostesting: it stands between
 // the test program (and Kelmor in it) and libdoscalls.so by defining the disk services'
 // calls in the test executable, which the dynamic linker prefers. The shipped libraries

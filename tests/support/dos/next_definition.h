@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The definition a call would have reached without ours: the next one in the dynamic
 // linker's search order after the test executable (libdoscalls.so, or libc).
 #ifndef TARVIN_NEXT_DEFINITION_H

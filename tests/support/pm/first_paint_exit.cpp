@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Preloaded (LD_PRELOAD) into a program by startup_bench and the command-line tests:
 // the process ends with status 0 as soon as its first top-level window has been
 // painted. The program itself knows nothing of it.

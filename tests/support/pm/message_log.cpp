@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message log: the driver puts its own procedure in front of the watched windows'
 // procedures (and of the registered classes', so windows made while logging are
 // watched from their WM_CREATE on), records what arrives and passes it on.

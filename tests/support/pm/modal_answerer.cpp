@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialogs and message boxes run their own nested loops. The driver watches for them
 // to be shown and then acts from inside the loop, as a user at the screen would: it
 // runs the test's script in a dialog, or reads a box and presses its button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test driver for the windowing layer (the static library pmtesting, for tests only).
 // It acts from outside, as a user would: it answers dialogs and boxes from inside their
 // loops, hears beeps through the layer's sound seam and logs messages by wrapping

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Preloaded (LD_PRELOAD) into the program by the Wayland smoke test: once the main
 // window has been painted, it presses the read button as a user would, prints how many
 // characters the edit control then holds ("read: N"), and closes the main window, so

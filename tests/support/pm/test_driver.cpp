@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The test driver: looks at windows and acts on them as a user would, through
 // the same Qt events a real mouse and keyboard give.
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the test driver scripts and records, shared by its parts.
 #ifndef TARVIN_PM_TEST_STATE_H
 #define TARVIN_PM_TEST_STATE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The BIOS parameter block of a FAT boot sector: the one codec both the formatter and
 // the machine (volume detection, device parameters) use.
 #ifndef TARVIN_FAT_BOOT_SECTOR_H

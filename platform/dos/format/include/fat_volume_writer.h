@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Formats a FAT12 or FAT16 volume onto a file descriptor: boot sector with BPB, both
 // FATs, the root directory with the volume label, and optional files in the root.
 #ifndef TARVIN_FAT_VOLUME_WRITER_H

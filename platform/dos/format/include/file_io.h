@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole transfers on a file descriptor: short transfers are completed and EINTR retried,
 // so a caller sees either everything moved or an errno.
 #ifndef TARVIN_FILE_IO_H

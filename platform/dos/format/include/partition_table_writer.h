@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Places partitions on a disk and writes its master boot record and the chain of
 // extended boot records for the logical drives.
 #ifndef TARVIN_PARTITION_TABLE_WRITER_H
