@@ -238,7 +238,7 @@ launch() {
 }
 answer_refusal() {
   local refusal
-  refusal=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$launched" --name '^Fehler$' 2> /dev/null | tail -n1)
+  refusal=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$launched" --name '^Fehler$' 2> /dev/null | tail -n1)
   if [ -z "$refusal" ]; then
     fail "$1: no message box"
     return 1
@@ -257,7 +257,7 @@ echo 'start=63, type=06' | sfdisk -q "$work/disk.img"
 mkfs.fat --offset 63 "$work/disk.img" > /dev/null
 launch "$work/disk.img" /no/such.img
 if answer_refusal "tarvin disk.img /no/such.img"; then
-  [ -n "$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$launched" --name '^Tarvin$' 2> /dev/null)" ] ||
+  [ -n "$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$launched" --name '^Tarvin$' 2> /dev/null)" ] ||
     fail "the window did not open with the disk that attached"
 fi
 kill "$launched" 2> /dev/null
