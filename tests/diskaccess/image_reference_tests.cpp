@@ -120,7 +120,7 @@ protected:
     std::string raw_ = dir_.file("disk.img");
 };
 
-// The issue of a device as an extent: the write would reach a device, and what is
+// The case of a device as an extent: the write would reach a device, and what is
 // mounted from it, without the write rules that hold for the device itself.
 TEST_F(ImageReferenceTest, DevicesAndLinksToThemAreNeverExtentsBackingOrDataFiles)
 {

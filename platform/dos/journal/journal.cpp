@@ -164,6 +164,17 @@ APIRET JournalErrorCode(int rc, bool writing)
     return ErrnoToCode(rc, writing ? Transfer::Write : Transfer::Read);
 }
 
+// Widens a prepared entry to the medium's whole units and appends it durably.
+static APIRET AppendWidened(const JournalSettings &settings, Medium &medium, const void *newData,
+                            const JournalAddress &address, JournalEntry *entry)
+{
+    entry->address = address;
+    if (int rc = WidenToWholeUnits(medium, newData, entry))
+        return ErrnoToCode(rc, Transfer::Read);
+    entry->oldSum = Crc32c(entry->oldContents.data(), entry->oldContents.size());
+    return JournalErrorCode(AppendJournalEntry(settings.place(), settings.limit, entry), true);
+}
+
 APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count,
                           const JournaledRun *announced, const JournalAddress &address)
 {
@@ -175,11 +186,7 @@ APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, 
         return rc;
     if (ChangesNothing(entry, newData) || (announced && AnnouncedRunHolds(*announced, entry)))
         return NO_ERROR;
-    entry.address = address;
-    if (int rc = WidenToWholeUnits(medium, newData, &entry))
-        return ErrnoToCode(rc, Transfer::Read);
-    entry.oldSum = Crc32c(entry.oldContents.data(), entry.oldContents.size());
-    return JournalErrorCode(AppendJournalEntry(settings.place(), settings.limit, &entry), true);
+    return AppendWidened(settings, medium, newData, address, &entry);
 }
 
 APIRET JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t count, JournaledRun *run,
@@ -194,11 +201,7 @@ APIRET JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t c
         return rc;
     if (ChangesNothing(entry, newData))
         return NO_ERROR;
-    entry.address = address;
-    if (int rc = WidenToWholeUnits(medium, newData, &entry))
-        return ErrnoToCode(rc, Transfer::Read);
-    entry.oldSum = Crc32c(entry.oldContents.data(), entry.oldContents.size());
-    if (APIRET rc = JournalErrorCode(AppendJournalEntry(settings.place(), settings.limit, &entry), true))
+    if (APIRET rc = AppendWidened(settings, medium, newData, address, &entry))
         return rc;
     run->offset = entry.offset;
     run->oldContents = std::move(entry.oldContents);

@@ -17,6 +17,7 @@
 #include "medium_content.h"
 #include "partition_probe.h"
 #include "partition_type_names.h"
+#include "saturated_ranges.h"
 
 namespace dos {
 
@@ -58,14 +59,9 @@ uint32_t TableUnit(Medium &medium, const unsigned char *mbr)
 
 uint32_t Clamp32(uint64_t value) { return uint32_t(std::min<uint64_t>(value, 0xFFFFFFFFu)); }
 
-// Sums and products of a hostile table's numbers, held at the largest value instead of
-// wrapping round to a small one.
-uint64_t SaturatedAdd(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
-uint64_t SaturatedMul(uint64_t a, uint64_t b) { return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b; }
-
 bool Overlap(const ProbedPartition &a, const ProbedPartition &b)
 {
-    return a.start < SaturatedAdd(b.start, b.sectors) && b.start < SaturatedAdd(a.start, a.sectors);
+    return RangesOverlap(a.start, a.sectors, b.start, b.sectors);
 }
 
 // Reads the first sector of a volume and keeps its BPB when it is a plausible one.

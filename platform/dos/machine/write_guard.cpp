@@ -11,22 +11,12 @@
 #include "doscalls.h"
 #include "error_codes.h"
 #include "partition_probe.h"
+#include "saturated_ranges.h"
 #include "share_locks.h"
 
 namespace dos {
 
 namespace {
-
-// The end of a range, held at the largest value where a hostile table would wrap it.
-uint64_t SaturatedEnd(uint64_t start, uint64_t size)
-{
-    return size > UINT64_MAX - start ? UINT64_MAX : start + size;
-}
-
-bool Overlaps(uint64_t offset, uint64_t length, uint64_t start, uint64_t size)
-{
-    return offset < SaturatedEnd(start, size) && start < SaturatedEnd(offset, length);
-}
 
 struct DriveExtent {
     uint64_t start;  // also the key its opens are registered under
@@ -99,7 +89,7 @@ APIRET WriteGuard::LockRange(const Handle *owner)
 APIRET WriteGuard::TakeWriteIntents(const MachineState &machine, const Medium &medium, const Handle *owner)
 {
     for (const DriveExtent &drive : DrivesOn(machine, medium)) {
-        if (!Overlaps(offset_, length_, drive.start * kSectorSize, drive.sectors * kSectorSize))
+        if (!RangesOverlap(offset_, length_, drive.start * kSectorSize, drive.sectors * kSectorSize))
             continue;
         // A drive's own write open registered its intent when it opened.
         if (owner && !owner->physical && owner->canWrite && owner->device.start == drive.start)
@@ -132,10 +122,10 @@ APIRET WriteGuard::ClaimLoopDevices(const Handle *owner)
         return NO_ERROR;
     const uint64_t writeEnd = offset_ + length_;
     for (const LoopBacking &loop : LoopDevicesBackedBy(st.st_dev, st.st_ino)) {
-        if (!Overlaps(offset_, length_, loop.offset, loop.bytes))
+        if (!RangesOverlap(offset_, length_, loop.offset, loop.bytes))
             continue;
         const uint64_t from = std::max(offset_, loop.offset) - loop.offset;
-        const uint64_t to = std::min(writeEnd, SaturatedEnd(loop.offset, loop.bytes)) - loop.offset;
+        const uint64_t to = std::min(writeEnd, SaturatedAdd(loop.offset, loop.bytes)) - loop.offset;
         if (APIRET rc = ClaimCovering(loop.device, loop.node, from, to - from, owner))
             return rc;
     }
@@ -151,7 +141,7 @@ APIRET WriteGuard::ClaimCovering(dev_t device, const std::string &whole, uint64_
     // Sectors outside every partition (the tables, gaps) belong to the disk alone, as
     // for any partitioning tool.
     for (const KernelPartition &p : partitions) {
-        if (!Overlaps(offset, length, p.start * kSectorSize, p.sectors * kSectorSize) || OwnerHolds(owner, p.node))
+        if (!RangesOverlap(offset, length, p.start * kSectorSize, p.sectors * kSectorSize) || OwnerHolds(owner, p.node))
             continue;
         if (APIRET rc = Claim(p.node))
             return rc;

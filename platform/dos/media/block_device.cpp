@@ -95,24 +95,22 @@ std::vector<LoopBacking> LoopDevicesBackedBy(dev_t fileDevice, ino_t inode)
         const std::string name = entry->d_name;
         if (name.compare(0, 4, "loop") != 0)
             continue;
-        // Only a bound loop device has a backing file; one system call tells, as every
-        // write to an image file asks.
-        if (::faccessat(::dirfd(listing), (name + "/loop/backing_file").c_str(), F_OK, 0) != 0)
-            continue;
+        // Only a bound loop device has a backing file, and only one backed by this file
+        // is read further: every write to an image file asks.
         const std::string dir = "/sys/block/" + name;
         std::string backingName;
         if (!std::getline(std::ifstream(dir + "/loop/backing_file"), backingName))
             continue;
         LoopBacking loop;
         loop.node = "/dev/" + name;
+        if (!BacksFile(loop.node, backingName, fileDevice, inode))
+            continue;
         unsigned devMajor = 0, devMinor = 0;
         char colon = 0;
         uint64_t sectors = 0;
         std::ifstream dev(dir + "/dev");
         if (!(dev >> devMajor >> colon >> devMinor) || !(std::ifstream(dir + "/loop/offset") >> loop.offset)
             || !(std::ifstream(dir + "/size") >> sectors))
-            continue;
-        if (!BacksFile(loop.node, backingName, fileDevice, inode))
             continue;
         loop.device = makedev(devMajor, devMinor);
         loop.bytes = sectors * 512;
@@ -130,8 +128,9 @@ bool DeviceInUse(const std::string &node)
     const std::string number = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
     if (DIR *holders = ::opendir(("/sys/dev/block/" + number + "/holders").c_str())) {
         bool held = false;
-        while (struct dirent *entry = ::readdir(holders))
-            held = held || entry->d_name[0] != '.';
+        struct dirent *entry = nullptr;
+        while (!held && (entry = ::readdir(holders)))
+            held = entry->d_name[0] != '.';
         ::closedir(holders);
         if (held)
             return true;
