@@ -35,9 +35,10 @@ uint32_t AttachThroughSystemIfNeeded(const std::string &path, uint32_t flags, co
         return code;
     const bool readOnly = (flags & MACHINE_READ_ONLY) != 0;
     const std::string shown = TerminalText(path);
-    // The polkit agent's window may be behind others, or on another screen.
+    // The polkit agent's window may be behind others, or on another screen. Progress, not
+    // a refusal: straight to standard error, never among the lines a refusal box shows.
     if (permissionPrompt == PermissionPrompt::Allowed)
-        std::fprintf(err, "tarvin: waiting for the system's disk service to open %s for %s (it may ask for your "
+        std::fprintf(stderr, "tarvin: waiting for the system's disk service to open %s for %s (it may ask for your "
                           "permission)\n",
                      shown.c_str(), readOnly ? "reading" : "reading and writing");
     const SystemDiskAccess access = OpenThroughDiskService(path, readOnly, permissionPrompt);
