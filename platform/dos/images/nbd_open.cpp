@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "error_codes.h"
-#include "journal_identity.h"
+#include "medium_identity.h"
 #include "machine.h"
 #include "nbd_library.h"
 #include "nbd_medium.h"

@@ -11,11 +11,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "device_io.h"
+#include "crc32c.h"
 #include "doscalls.h"
 #include "error_codes.h"
 #include "journal_folder.h"
-#include "journal_identity.h"
+#include "medium_identity.h"
 #include "journal_store.h"
 #include "journal_units.h"
 #include "machine_journal.h"

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "crc32c.h"
 #include "doscalls.h"
 #include "image_format.h"
-#include "journal_identity.h"
+#include "medium_identity.h"
 #include "machine_journal.h"
 #include "medium_open.h"
 

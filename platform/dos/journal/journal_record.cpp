@@ -2,9 +2,9 @@
 #include "journal_record.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
+#include "crc32c.h"
 #include "little_endian_fields.h"
 
 namespace dos {
@@ -35,18 +35,6 @@ void PutLe64(unsigned char *p, uint64_t v)
 {
     WriteLe32(p, uint32_t(v));
     WriteLe32(p + 4, uint32_t(v >> 32));
-}
-
-std::array<uint32_t, 256> MakeCrcTable()
-{
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int bit = 0; bit < 8; ++bit)
-            c = (c & 1) ? (c >> 1) ^ 0x82F63B78u : c >> 1;
-        table[i] = c;
-    }
-    return table;
 }
 
 size_t PieceCount(size_t count) { return (count + kJournalPieceSize - 1) / kJournalPieceSize; }
@@ -87,16 +75,6 @@ uint64_t JournalEntry::sectorCount() const
 {
     const uint64_t lead = askedOffset % kJournalPieceSize;
     return (lead + askedCount + kJournalPieceSize - 1) / kJournalPieceSize;
-}
-
-uint32_t Crc32c(const void *data, size_t count)
-{
-    static const std::array<uint32_t, 256> table = MakeCrcTable();
-    const unsigned char *p = static_cast<const unsigned char *>(data);
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < count; ++i)
-        crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
 }
 
 std::vector<uint32_t> PieceSums(const void *data, size_t count)

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "file_io.h"
-#include "journal_identity.h"
+#include "medium_identity.h"
 #include "sector_exact_io.h"
 
 namespace dos {

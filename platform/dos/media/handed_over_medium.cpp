@@ -9,7 +9,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "journal_identity.h"
+#include "medium_identity.h"
 #include "sector_exact_io.h"
 
 namespace dos {

@@ -16,7 +16,7 @@
 #include "journal.h"
 #include "journal_check.h"
 #include "journal_folder.h"
-#include "journal_identity.h"
+#include "medium_identity.h"
 #include "journal_store.h"
 #include "machine_state.h"
 #include "no_throw.h"

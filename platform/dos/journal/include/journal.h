@@ -7,11 +7,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "doscalls.h"
 #include "journal_store.h"
-#include "machine_state.h"
+#include "medium.h"
 
 namespace dos {
+
+// A run the journal holds as one entry before its pieces are written (JournalRun).
+struct JournaledRun {
+    uint64_t offset = 0;  // bytes on the medium
+    std::vector<unsigned char> oldContents;
+    std::vector<uint32_t> newPieceSums;
+};
 
 // Called for every write just before it reaches the medium, with the write's claims
 // and range locks taken and the machine's mutex held. `offset` counts bytes on the

@@ -13,6 +13,7 @@
 
 #include "doscalls.h"
 #include "fat_boot_sector.h"
+#include "journal.h"
 #include "medium.h"
 
 namespace dos {
@@ -43,13 +44,6 @@ struct DriveCandidate {
     bool active = false;     // primaries: the boot indicator
     int partitionNumber = 0; // table order: 1-4 primaries, 5 on logicals in chain order
     unsigned attachOrder = 0;
-};
-
-// A run the journal holds as one entry before its pieces are written (JournalRun).
-struct JournaledRun {
-    uint64_t offset = 0;  // bytes on the medium
-    std::vector<unsigned char> oldContents;
-    std::vector<uint32_t> newPieceSums;
 };
 
 struct Handle {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Which medium a path is, beyond its name, so that a journal entry is never applied to
 // another disk or another file that has taken the same path.
-#ifndef TARVIN_JOURNAL_IDENTITY_H
-#define TARVIN_JOURNAL_IDENTITY_H
+#ifndef TARVIN_MEDIUM_IDENTITY_H
+#define TARVIN_MEDIUM_IDENTITY_H
 
 #include <cstdint>
 #include <string>

@@ -13,7 +13,8 @@
 
 #include "journal_record.h"
 #include "journal_store.h"
-#include "machine_state.h"
+#include "doscalls.h"
+#include "medium.h"
 
 namespace dos {
 

@@ -77,8 +77,6 @@ struct JournalEntry {
     uint64_t sectorCount() const;
 };
 
-uint32_t Crc32c(const void *data, size_t count);
-
 // The checksum of each 512-byte piece of `count` bytes (the last piece may be shorter).
 std::vector<uint32_t> PieceSums(const void *data, size_t count);
 
