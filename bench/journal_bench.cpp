@@ -17,14 +17,10 @@
 #include "ratio_reporter.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "standard_disk_run.h"
 
 namespace {
 
-constexpr uint32_t kSectorSize = 512;
-constexpr uint32_t kRunSectors = 16;
-constexpr uint32_t kRunBytes = kRunSectors * kSectorSize;
-constexpr uint32_t kHiddenSectors = 63;  // drive C: of the standard disk
-constexpr uint32_t kStartRba = 1000;     // crosses a track boundary at 1008
 constexpr uint64_t kJournalLimit = uint64_t(64) << 20;
 constexpr char kJournaledSuffix[] = "_Journaled";
 constexpr char kUnjournaledSuffix[] = "_Unjournaled";

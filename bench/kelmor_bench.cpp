@@ -21,14 +21,9 @@
 #include "ratio_reporter.h"
 #include "read_loop.h"
 #include "machine.h"
+#include "standard_disk_run.h"
 
 namespace {
-
-constexpr uint32_t kSectorSize = 512;
-constexpr uint32_t kRunSectors = 16;
-constexpr uint32_t kRunBytes = kRunSectors * kSectorSize;
-constexpr uint32_t kHiddenSectors = 63;  // drive C: of the standard disk
-constexpr uint32_t kStartRba = 1000;     // crosses a track boundary at 1008
 
 // The standard test disk, attached to the machine and read once so it is cached.
 struct CachedDisk {

@@ -27,16 +27,11 @@
 #include "read_loop.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "standard_disk_run.h"
 
 extern char **environ;
 
 namespace {
-
-constexpr uint32_t kSectorSize = 512;
-constexpr uint32_t kRunSectors = 16;
-constexpr uint32_t kRunBytes = kRunSectors * kSectorSize;
-constexpr uint32_t kHiddenSectors = 63;  // the first drive of the standard disk
-constexpr uint32_t kStartRba = 1000;     // crosses a track boundary at 1008
 
 pid_t Spawn(std::vector<std::string> arguments)
 {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "dos_test_support.h"
-#include "loop_device.h"
+#include "loop_device_fixture.h"
 
 namespace {
 
@@ -20,29 +20,19 @@ bool CanClaim(const std::string &path)
     return fd >= 0;
 }
 
-class BlockDevice : public MachineTest {
+class BlockDevice : public testimg::StandardDiskOnLoopDevice<MachineTest> {
 protected:
     void SetUp() override
     {
-        MachineTest::SetUp();
-        testimg::MakeStandardDisk(dir.file("disk.img"));
-        std::string whyNot;
-        device = testimg::LoopDevice::Attach(dir.file("disk.img"), &whyNot);
-        if (!device)
-            GTEST_SKIP() << whyNot;
-        loop = device->path();
+        StandardDiskOnLoopDevice::SetUp();
+        if (IsSkipped())
+            return;
         partition = device->PartitionPath(1);
         if (partition.empty())
             GTEST_SKIP() << "no partition node for " << loop;
         ASSERT_EQ(MachineAttachDisk(loop.c_str(), 0), 0u);
     }
-    void TearDown() override
-    {
-        MachineTest::TearDown();
-        device.reset();
-    }
-    std::unique_ptr<testimg::LoopDevice> device;
-    std::string loop, partition;
+    std::string partition;
 };
 
 TEST_F(BlockDevice, DrivesAndGeometryAsOnTheImage)

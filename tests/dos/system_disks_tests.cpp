@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "dos_test_support.h"
-#include "loop_device.h"
+#include "loop_device_fixture.h"
 #include "machine_system.h"
 
 namespace {
@@ -93,26 +93,21 @@ TEST(SystemDisks, ListsTheWholeDisksWorthEditingInAStableOrder)
 
 // A block device the test opens itself and hands over, as the disk service does after
 // the user allowed it; the lock files live in a runtime folder of the test's.
-class HandedOverDisk : public MachineTest {
+class HandedOverDisk : public testimg::StandardDiskOnLoopDevice<MachineTest> {
 protected:
     void SetUp() override
     {
-        MachineTest::SetUp();
-        testimg::MakeStandardDisk(dir.file("disk.img"));
-        std::string whyNot;
-        device = testimg::LoopDevice::Attach(dir.file("disk.img"), &whyNot);
-        if (!device)
-            GTEST_SKIP() << whyNot;
-        loop = device->path();
+        StandardDiskOnLoopDevice::SetUp();
+        if (IsSkipped())
+            return;
         runtime = dir.file("runtime");
         ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
     void TearDown() override
     {
-        MachineTest::TearDown();
+        StandardDiskOnLoopDevice::TearDown();
         ::unsetenv("XDG_RUNTIME_DIR");
-        device.reset();
     }
     uint32_t AttachOpened(int flags, uint32_t machineFlags = 0)
     {
@@ -120,8 +115,7 @@ protected:
         EXPECT_GE(fd, 0);
         return MachineAttachDescriptor(fd, loop.c_str(), machineFlags);
     }
-    std::unique_ptr<testimg::LoopDevice> device;
-    std::string loop, runtime;
+    std::string runtime;
 };
 
 TEST_F(HandedOverDisk, AttachesLikeTheDeviceAndRoundTripsAWrite)
@@ -139,7 +133,7 @@ TEST_F(HandedOverDisk, AttachesLikeTheDeviceAndRoundTripsAWrite)
     ASSERT_EQ(DosWrite(h, sector.data(), 512, &moved), 0u);
     EXPECT_EQ(moved, 512u);
     EXPECT_EQ(DosClose(h), 0u);
-    EXPECT_EQ(testimg::ReadFileBytes(dir.file("disk.img"), (63 + 5) * 512, 512), sector);
+    EXPECT_EQ(testimg::ReadFileBytes(image, (63 + 5) * 512, 512), sector);
 }
 
 TEST_F(HandedOverDisk, ShareModesHoldBetweenHandlesAndProcesses)

@@ -20,7 +20,7 @@
 
 #include "captured_run.h"
 #include "disk_images.h"
-#include "loop_device.h"
+#include "loop_device_fixture.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ private:
     pid_t pid_ = -1;
 };
 
-class SystemAccessTest : public ::testing::Test {
+class SystemAccessTest : public testimg::StandardDiskOnLoopDevice<> {
 protected:
     void SetUp() override
     {
@@ -82,28 +82,25 @@ protected:
                 GTEST_SKIP() << tool << " is missing";
         if (std::system("/usr/bin/python3 -c 'import dbus, gi' 2>/dev/null") != 0)
             GTEST_SKIP() << "python3 lacks the dbus or gi module";
-        ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
-        testimg::MakeStandardDisk(dir_.file("disk.img"));
-        std::string whyNot;
-        device_ = testimg::LoopDevice::Attach(dir_.file("disk.img"), &whyNot);
-        if (!device_)
-            GTEST_SKIP() << whyNot;
-        loop_ = device_->path();
-        for (const char *folder : {"runtime", "state"}) {
-            ASSERT_EQ(::mkdir(dir_.file(folder).c_str(), 0700), 0);
-            ASSERT_EQ(::chown(dir_.file(folder).c_str(), kNobody, kNoGroup), 0);
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+        StandardDiskOnLoopDevice::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char *name : {"runtime", "state"}) {
+            ASSERT_EQ(::mkdir(folder.file(name).c_str(), 0700), 0);
+            ASSERT_EQ(::chown(folder.file(name).c_str(), kNobody, kNoGroup), 0);
         }
-        ASSERT_NE(Run("/bin/sh -c 'exec 3<" + loop_ + "'").status, 0) << "nobody can open the device directly";
+        ASSERT_NE(Run("/bin/sh -c 'exec 3<" + loop + "'").status, 0) << "nobody can open the device directly";
 
-        address_ = "unix:path=" + dir_.file("bus");
+        address_ = "unix:path=" + folder.file("bus");
         bus_ = std::make_unique<Background>(std::vector<std::string>{
             "/usr/bin/dbus-daemon", "--nofork", "--config-file=" TARVIN_SOURCE_DIR "/tests/support/private_system_bus.conf",
             "--address=" + address_});
-        ASSERT_TRUE(WaitFor(dir_.file("bus")));
-        log_ = dir_.file("calls.log");
+        ASSERT_TRUE(WaitFor(folder.file("bus")));
+        log_ = folder.file("calls.log");
         service_ = std::make_unique<Background>(std::vector<std::string>{
             "/usr/bin/python3", TARVIN_SOURCE_DIR "/tests/support/udisks_stand_in.py", "--address", address_,
-            "--device", loop_, "--log", log_});
+            "--device", loop, "--log", log_});
         ASSERT_TRUE(WaitFor(log_ + ".ready"));
     }
 
@@ -111,34 +108,32 @@ protected:
     {
         service_.reset();
         bus_.reset();
-        device_.reset();
+        StandardDiskOnLoopDevice::TearDown();
     }
 
     // Runs `command` as nobody, with the private bus as the system bus.
     Outcome Run(const std::string &command)
     {
         return RunCaptured("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups env QT_QPA_PLATFORM=offscreen"
-                           " DBUS_SYSTEM_BUS_ADDRESS='" + address_ + "' XDG_RUNTIME_DIR='" + dir_.file("runtime") +
-                               "' XDG_STATE_HOME='" + dir_.file("state") + "' timeout 20 " + command,
-                           dir_.path());
+                           " DBUS_SYSTEM_BUS_ADDRESS='" + address_ + "' XDG_RUNTIME_DIR='" + folder.file("runtime") +
+                               "' XDG_STATE_HOME='" + folder.file("state") + "' timeout 20 " + command,
+                           folder.path());
     }
 
     // The line said while the system's disk service may be asking the user.
     std::string Waiting(const std::string &access) const
     {
-        return "tarvin: waiting for the system's disk service to open " + loop_ + " for " + access +
+        return "tarvin: waiting for the system's disk service to open " + loop + " for " + access +
                " (it may ask for your permission)\n";
     }
 
-    testimg::TempDir dir_;
-    std::unique_ptr<testimg::LoopDevice> device_;
-    std::string loop_, address_, log_;
+    std::string address_, log_;
     std::unique_ptr<Background> bus_, service_;
 };
 
 TEST_F(SystemAccessTest, AllowedOpenAttachesAndRoundTripsAWrite)
 {
-    const Outcome listed = Run(std::string(TARVIN_BINARY) + " --list " + loop_);
+    const Outcome listed = Run(std::string(TARVIN_BINARY) + " --list " + loop);
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_NE(listed.out.find("C:"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("D:"), std::string::npos) << listed.out;
@@ -146,13 +141,13 @@ TEST_F(SystemAccessTest, AllowedOpenAttachesAndRoundTripsAWrite)
     EXPECT_EQ(listed.err, "") << "a listing waits for no prompt, so it says it waits for none";
 
     // The windows start after the request, and end after their first paint here.
-    const Outcome started = Run("env LD_PRELOAD='" FIRST_PAINT_EXIT "' " + std::string(TARVIN_BINARY) + " " + loop_);
+    const Outcome started = Run("env LD_PRELOAD='" FIRST_PAINT_EXIT "' " + std::string(TARVIN_BINARY) + " " + loop);
     EXPECT_EQ(started.status, 0) << started.err;
     EXPECT_EQ(started.err, Waiting("reading and writing"));
 
-    const Outcome written = Run(std::string(SYSTEM_ATTACH_PROBE) + " " + loop_);
+    const Outcome written = Run(std::string(SYSTEM_ATTACH_PROBE) + " " + loop);
     EXPECT_EQ(written.status, 0) << written.out << written.err;
-    EXPECT_EQ(testimg::ReadFileBytes(dir_.file("disk.img"), (63 + 1) * 512, 512),
+    EXPECT_EQ(testimg::ReadFileBytes(image, (63 + 1) * 512, 512),
               std::vector<unsigned char>(512, 0xA5));
 
     // One permission request per attach, for reading and writing with the device claimed.
@@ -162,10 +157,10 @@ TEST_F(SystemAccessTest, AllowedOpenAttachesAndRoundTripsAWrite)
 
 TEST_F(SystemAccessTest, ReadOnlyAsksToReadWithoutClaimingAndWritesNothing)
 {
-    const Outcome listed = Run(std::string(TARVIN_BINARY) + " --read-only --list " + loop_);
+    const Outcome listed = Run(std::string(TARVIN_BINARY) + " --read-only --list " + loop);
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_NE(listed.out.find("(read-only)"), std::string::npos) << listed.out;
-    const Outcome written = Run(std::string(SYSTEM_ATTACH_PROBE) + " " + loop_ + " --read-only");
+    const Outcome written = Run(std::string(SYSTEM_ATTACH_PROBE) + " " + loop + " --read-only");
     EXPECT_EQ(written.status, 3) << written.out << written.err;
     EXPECT_EQ(written.err, Waiting("reading"));
     EXPECT_EQ(written.out, "write: 19\n");
@@ -175,9 +170,9 @@ TEST_F(SystemAccessTest, ReadOnlyAsksToReadWithoutClaimingAndWritesNothing)
 TEST_F(SystemAccessTest, RefusalEndsTheAttachWithOneClearLine)
 {
     std::ofstream(log_ + ".refuse").close();
-    const Outcome refused = Run(std::string(TARVIN_BINARY) + " " + loop_);
+    const Outcome refused = Run(std::string(TARVIN_BINARY) + " " + loop);
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.err, Waiting("reading and writing") + "tarvin: access to " + loop_ + " refused by the system\n");
+    EXPECT_EQ(refused.err, Waiting("reading and writing") + "tarvin: access to " + loop + " refused by the system\n");
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(FileText(log_), "OpenDevice rw flags=" + std::to_string(O_EXCL) + "\n") << "asked once, no retry";
 }
@@ -188,28 +183,28 @@ TEST_F(SystemAccessTest, RefusalEndsTheAttachWithOneClearLine)
 TEST_F(SystemAccessTest, ListNeverWaitsForThePermissionPrompt)
 {
     std::ofstream(log_ + ".prompt").close();
-    const Outcome listed = Run(std::string(TARVIN_BINARY) + " --list " + loop_);
+    const Outcome listed = Run(std::string(TARVIN_BINARY) + " --list " + loop);
     EXPECT_EQ(listed.status, 2) << listed.out;
     EXPECT_EQ(listed.out, "");
-    EXPECT_EQ(listed.err, "tarvin: " + loop_ +
+    EXPECT_EQ(listed.err, "tarvin: " + loop +
                               ": cannot attach (opening it needs the system's permission prompt, which --list does "
                               "not show)\n");
 
     // With --system, such a disk is passed over like any other that cannot be had.
-    const std::string block = dir_.file("sys/block/" + loop_.substr(5));
+    const std::string block = folder.file("sys/block/" + loop.substr(5));
     ASSERT_EQ(std::system(("mkdir -p '" + block + "/loop'").c_str()), 0);
     std::ofstream(block + "/size") << "8192\n";
-    std::ofstream(block + "/loop/backing_file") << dir_.file("disk.img");
-    const Outcome system = Run("env TARVIN_SYSFS_ROOT='" + dir_.file("sys") + "' " + TARVIN_BINARY + " --list --system");
+    std::ofstream(block + "/loop/backing_file") << image;
+    const Outcome system = Run("env TARVIN_SYSFS_ROOT='" + folder.file("sys") + "' " + TARVIN_BINARY + " --list --system");
     EXPECT_EQ(system.status, 2) << system.out;
     EXPECT_EQ(system.err.find("waiting"), std::string::npos) << system.err;
-    EXPECT_NE(system.err.find("tarvin: " + loop_ +
+    EXPECT_NE(system.err.find("tarvin: " + loop +
                               ": skipped (opening it needs the system's permission prompt, which --list does not "
                               "show)\n"),
               std::string::npos)
         << system.err;
 
-    const Outcome started = Run("env LD_PRELOAD='" FIRST_PAINT_EXIT "' " + std::string(TARVIN_BINARY) + " " + loop_);
+    const Outcome started = Run("env LD_PRELOAD='" FIRST_PAINT_EXIT "' " + std::string(TARVIN_BINARY) + " " + loop);
     EXPECT_EQ(started.status, 0) << started.err;
     EXPECT_EQ(started.err, Waiting("reading and writing"));
 }

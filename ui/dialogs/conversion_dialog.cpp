@@ -2,6 +2,7 @@
 #include "conversion_dialog.h"
 
 #include "access_methods.h"
+#include "dialog_buttons.h"
 #include "doscalls.h"
 #include "kelmor.h"
 #include "messages.h"
@@ -199,20 +200,10 @@ MRESULT ConversionDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         return 0;
     case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case kIdConversionToChs:
-            ConvertSectorToChs(dialog, conversionMethod);
-            break;
-        case kIdConversionToRba:
-            ConvertChsToSector(dialog, conversionMethod);
-            break;
-        case kIdConversionClose:
-            WinDismissDlg(dialog, 1);
-            break;
-        default:
-            break;
-        }
-        return 0;
+        return PressDialogButton(dialog, mp1,
+                                 {{kIdConversionToChs, [](HWND d) { ConvertSectorToChs(d, conversionMethod); }},
+                                  {kIdConversionToRba, [](HWND d) { ConvertChsToSector(d, conversionMethod); }},
+                                  {kIdConversionClose, EndDialog}});
     default:
         return WinDefDlgProc(dialog, msg, mp1, mp2);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "partition_dialog.h"
 
+#include "dialog_buttons.h"
 #include "resources.h"
 #include "session.h"
 
@@ -31,6 +32,14 @@ void StoreChoice(HWND list)
     }
     sessionState.accessMethod = chosenMethod;
     WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(kCmdReadRun), MPVOID);
+}
+
+// Nobody reads the dialog's result: OK stores the choice and posts the read itself, so
+// both buttons end the dialog with 1.
+void AcceptChoice(HWND dialog)
+{
+    StoreChoice(WinWindowFromID(dialog, kIdPartitionList));
+    EndDialog(dialog);
 }
 
 }  // namespace
@@ -68,20 +77,7 @@ MRESULT PartitionDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         FillDriveList(list, chosenMethod, sessionState.currentDrive);
         return 0;
     case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        // Nobody reads the dialog's result: OK has stored the choice and posted the read
-        // itself, so both buttons end the dialog with 1.
-        case kIdPartitionOk:
-            StoreChoice(list);
-            WinDismissDlg(dialog, 1);
-            break;
-        case kIdPartitionCancel:
-            WinDismissDlg(dialog, 1);
-            break;
-        default:
-            break;
-        }
-        return 0;
+        return PressDialogButton(dialog, mp1, {{kIdPartitionOk, AcceptChoice}, {kIdPartitionCancel, EndDialog}});
     case WM_CONTROL:
         switch (SHORT1FROMMP(mp1)) {
         case kIdPartitionPhysical:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "sector_dialog.h"
 
+#include "dialog_buttons.h"
 #include "messages.h"
 #include "number_field.h"
 #include "resources.h"
@@ -46,7 +47,7 @@ void AcceptSelection(HWND dialog)
     sessionState.startSector = start;
     sessionState.sectorCount = count;
     WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(kCmdReadRun), MPVOID);
-    WinDismissDlg(dialog, 1);
+    EndDialog(dialog);
 }
 
 }  // namespace
@@ -58,17 +59,7 @@ MRESULT SectorDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         ShowSelection(dialog);
         return 0;
     case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case kIdSectorOk:
-            AcceptSelection(dialog);
-            break;
-        case kIdSectorCancel:
-            WinDismissDlg(dialog, 1);
-            break;
-        default:
-            break;
-        }
-        return 0;
+        return PressDialogButton(dialog, mp1, {{kIdSectorOk, AcceptSelection}, {kIdSectorCancel, EndDialog}});
     case WM_CONTROL:
         // The method is taken at the click, not at OK, and Cancel keeps it: it says how
         // the drive is read, not which run, and only the run waits for valid numbers.

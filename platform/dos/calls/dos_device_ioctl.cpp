@@ -12,6 +12,7 @@
 #include "machine_state.h"
 #include "no_throw.h"
 #include "share_locks.h"
+#include "track_layout_packet.h"
 
 using namespace dos;
 

@@ -5,10 +5,9 @@
 // fault before anything moves. Kelmor's calls reach these by symbol interposition.
 #include <cstring>
 
-#include "device_parameter_layout.h"
 #include "hook_state.h"
-#include "little_endian_fields.h"
 #include "next_definition.h"
+#include "track_layout_packet.h"
 
 using namespace dostesting;
 
@@ -81,41 +80,13 @@ APIRET TransferAtFilePointer(HFILE handle, ULONG count, PULONG moved, bool write
     return rc;
 }
 
-struct TrackRequest {
-    uint32_t head, cylinder, firstSector, count;
-};
-
-// The packet as the machine reads it; false for one it would refuse.
-bool DecodeTrack(const void *params, ULONG length, TrackRequest *request)
-{
-    const auto *packet = static_cast<const unsigned char *>(params);
-    if (!packet || length < TRACK_LAYOUT_HEADER_SIZE)
-        return false;
-    TrackRequest r;
-    r.head = ReadLe16(packet + kTrackHeadAt);
-    r.cylinder = ReadLe16(packet + kTrackCylinderAt);
-    const uint32_t firstEntry = ReadLe16(packet + kTrackFirstEntryAt);
-    r.count = ReadLe16(packet + kTrackSectorCountAt);
-    if (r.count == 0 || length < TRACK_LAYOUT_HEADER_SIZE + uint64_t(kTrackTableEntrySize) * (firstEntry + r.count))
-        return false;
-    const unsigned char *table = packet + TRACK_LAYOUT_HEADER_SIZE + kTrackTableEntrySize * firstEntry;
-    r.firstSector = ReadLe16(table + kTrackEntryNumberAt);
-    for (uint32_t i = 0; i < r.count; ++i) {
-        const unsigned char *entry = table + kTrackTableEntrySize * i;
-        if (ReadLe16(entry + kTrackEntryNumberAt) != r.firstSector + i || ReadLe16(entry + kTrackEntrySizeAt) != kSectorSize)
-            return false;
-    }
-    *request = r;
-    return true;
-}
-
 APIRET TrackFault(const TrackedHandle &h, bool write, const void *params, ULONG paramLength, const void *data,
                   ULONG dataLength)
 {
-    TrackRequest t;
+    dos::TrackRequest t;
     MachineDevice d;
-    if (!DecodeTrack(params, paramLength, &t) || !data || dataLength < t.count * kSectorSize ||
-        !(write ? h.canWrite : h.canRead) || !FindDevice(h.device, &d))
+    if (dos::DecodeTrackLayout(static_cast<const unsigned char *>(params), paramLength, &t) != NO_ERROR || !data ||
+        dataLength < t.count * kSectorSize || !(write ? h.canWrite : h.canRead) || !FindDevice(h.device, &d))
         return NO_ERROR;
     if (d.heads == 0 || t.head >= d.heads || t.firstSector == 0 || t.firstSector - 1 + t.count > d.sectorsPerTrack)
         return NO_ERROR;
