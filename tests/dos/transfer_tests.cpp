@@ -193,6 +193,28 @@ TEST_F(Transfers, BadTrackRequestsMoveNothing)
     CloseDisk(disk);
 }
 
+// A packet of no sectors moves nothing and succeeds on every track of a valid head,
+// the disk's first track included.
+TEST_F(Transfers, TrackCallsOfNoSectorsSucceedOnEveryTrack)
+{
+    HFILE disk = 0, drive = 0;
+    ASSERT_EQ(OpenDisk('1', &disk), 0u);
+    ASSERT_EQ(Open("C:", kQueryMode, &drive), 0u);
+    Bytes buffer(512, 0xCC);
+    for (const auto &[cylinder, head] : {std::pair<uint16_t, uint16_t>{0, 0}, {0, 1}, {1, 0}}) {
+        auto packet = TrackPacket(cylinder, head, 0, 0, 63);
+        EXPECT_EQ(Ioctl(disk, IOCTL_PHYSICALDISK, PDSK_READPHYSTRACK, buffer.data(), 0, packet.data(),
+                        ULONG(packet.size())),
+                  0u)
+            << "disk track " << cylinder << "/" << head;
+        EXPECT_EQ(Ioctl(drive, IOCTL_DISK, DSK_READTRACK, buffer.data(), 0, packet.data(), ULONG(packet.size())), 0u)
+            << "drive track " << cylinder << "/" << head;
+    }
+    EXPECT_EQ(buffer, Bytes(512, 0xCC));
+    DosClose(drive);
+    CloseDisk(disk);
+}
+
 // Handles reopen their medium through the process's own descriptor table: a forked child
 // that attaches an image of its own reads that image, never what its parent holds under
 // the same descriptor number.

@@ -107,12 +107,12 @@ APIRET TransferTrack(const Call &c, bool write)
         return h.device.medium->readOnly ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
     if (!write && !h.canRead)
         return ERROR_ACCESS_DENIED;
+    if (t.count == 0)
+        return NO_ERROR;
     const uint64_t rba = (uint64_t(t.cylinder) * d.heads + t.head) * d.sectorsPerTrack + t.firstSector - 1;
     // A disk handle reaches the sectors a 32-bit number names, however wide the geometry.
     if (h.physical && rba + t.count > kDiskHandleReach)
         return ERROR_SECTOR_NOT_FOUND;
-    if (t.count == 0)
-        return NO_ERROR;
     const APIRET rc = write ? WriteDevice(h, rba * kSectorSize, c.data, bytes)
                             : ReadDevice(h, rba * kSectorSize, c.data, bytes);
     if (rc == NO_ERROR && c.dataLength)
