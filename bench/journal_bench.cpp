@@ -17,10 +17,10 @@
 #include "ratio_reporter.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "sector_size.h"
 
 namespace {
 
-constexpr uint32_t kSectorSize = 512;
 constexpr uint32_t kRunSectors = 16;
 constexpr uint32_t kRunBytes = kRunSectors * kSectorSize;
 constexpr uint32_t kHiddenSectors = 63;  // drive C: of the standard disk

@@ -21,10 +21,10 @@
 #include "ratio_reporter.h"
 #include "read_loop.h"
 #include "machine.h"
+#include "sector_size.h"
 
 namespace {
 
-constexpr uint32_t kSectorSize = 512;
 constexpr uint32_t kRunSectors = 16;
 constexpr uint32_t kRunBytes = kRunSectors * kSectorSize;
 constexpr uint32_t kHiddenSectors = 63;  // drive C: of the standard disk

@@ -27,12 +27,12 @@
 #include "read_loop.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "sector_size.h"
 
 extern char **environ;
 
 namespace {
 
-constexpr uint32_t kSectorSize = 512;
 constexpr uint32_t kRunSectors = 16;
 constexpr uint32_t kRunBytes = kRunSectors * kSectorSize;
 constexpr uint32_t kHiddenSectors = 63;  // the first drive of the standard disk

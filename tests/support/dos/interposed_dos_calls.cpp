@@ -9,12 +9,12 @@
 #include "hook_state.h"
 #include "little_endian_fields.h"
 #include "next_definition.h"
+#include "sector_size.h"
 
 using namespace dostesting;
 
 namespace {
 
-constexpr uint64_t kSectorSize = 512;
 constexpr ULONG kAccessMask = 0x0007;
 
 // A tracked handle's copy, taken under the mutex.

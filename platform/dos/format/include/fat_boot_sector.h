@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
+#include "sector_size.h"
+
 namespace dos {
 
-constexpr unsigned kSectorSize = 512;
 constexpr unsigned kBpbOffset = 11;  // the BPB follows the jump and the OEM name
 constexpr unsigned kBpbLength = 25;  // up to and including the 32-bit total sectors
 
@@ -20,7 +21,7 @@ constexpr unsigned kBpbHiddenSectorsAt = 17, kBpbTotalSectors32At = 21;
 static_assert(kBpbTotalSectors32At + 4 == kBpbLength);
 
 struct FatBpb {
-    uint16_t bytesPerSector = 512;
+    uint16_t bytesPerSector = kSectorSize;
     uint8_t sectorsPerCluster = 0;
     uint16_t reservedSectors = 0;
     uint8_t fatCount = 0;
