@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "hex_dump.h"
+#include "sector_size.h"
 
 namespace {
 
 constexpr uint32_t kCount = 16;
-constexpr size_t kBytes = kCount * 512;
+constexpr size_t kBytes = kCount * kSectorSize;
 constexpr size_t kTextLength = kCount * kHexSectorTextLength;
 
 double memcpyNanoseconds = 0;

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-constexpr uint32_t kSectorSize = 512;
+#include "sector_size.h"
+
 constexpr uint32_t kRunSectors = 16;
 constexpr uint32_t kRunBytes = kRunSectors * kSectorSize;
 constexpr uint32_t kHiddenSectors = 63;  // the first drive of the standard disk

@@ -8,10 +8,9 @@
 #include <cstdint>
 #include "device_parameter_layout.h"
 #include "doscalls.h"
+#include "sector_size.h"
 
 namespace kelmor {
-
-constexpr uint32_t kSectorSize = 512;
 
 // The fields are 16 bits wide: a track call names cylinders and heads up to this.
 constexpr uint32_t kLargestTrackField = 0xFFFF;

@@ -7,9 +7,8 @@
 
 #include "access_methods.h"
 #include "pmwin.h"
-
-constexpr uint32_t kSectorSize = 512;
-constexpr uint32_t kMaxRunSectors = 16;
+#include "sector_run_limit.h"
+#include "sector_size.h"
 
 // View codes equal the menu command ids (kCmdView* of resources.h), so a command is
 // stored as the view it shows; the user interface asserts that they agree.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fat_boot_sector_layout.h"
 #include "little_endian_fields.h"
 #include "mbr_layout.h"
 #include "view_lines.h"
@@ -21,23 +22,23 @@ struct NumericField {
 
 // Lines 2 to 12; every colon stands in character 50.
 constexpr NumericField kNumericFields[] = {
-    {"                                 Bytes pro Sektor:  %u", 11, 2},
-    {"                             Sektoren pro Cluster:  %u", 13, 1},
-    {"                             reservierte Sektoren:  %u", 14, 2},
-    {"                                     Anzahl FAT's:  %u", 16, 1},
-    {"     maximale Anzahl Eintr\x84ge im Hauptverzeichnis:  %u", 17, 2},
-    {"                     Anzahl Sektoren in Partition:  %u", 19, 2},
-    {"                                 Media Descriptor:  %02X (Hex)", 21, 1},
-    {"                                 Sektoren pro FAT:  %u", 22, 2},
-    {"                                Sektoren pro Spur:  %u", 24, 2},
-    {"                                     Anzahl K\x94pfe:  %u", 26, 2},
-    {"                              versteckte Sektoren:  %u", 28, 2},
+    {"                                 Bytes pro Sektor:  %u", kBpbOffset + kBpbBytesPerSectorAt, 2},
+    {"                             Sektoren pro Cluster:  %u", kBpbOffset + kBpbSectorsPerClusterAt, 1},
+    {"                             reservierte Sektoren:  %u", kBpbOffset + kBpbReservedSectorsAt, 2},
+    {"                                     Anzahl FAT's:  %u", kBpbOffset + kBpbFatCountAt, 1},
+    {"     maximale Anzahl Eintr\x84ge im Hauptverzeichnis:  %u", kBpbOffset + kBpbRootEntriesAt, 2},
+    {"                     Anzahl Sektoren in Partition:  %u", kBpbOffset + kBpbTotalSectors16At, 2},
+    {"                                 Media Descriptor:  %02X (Hex)", kBpbOffset + kBpbMediaAt, 1},
+    {"                                 Sektoren pro FAT:  %u", kBpbOffset + kBpbSectorsPerFatAt, 2},
+    {"                                Sektoren pro Spur:  %u", kBpbOffset + kBpbSectorsPerTrackAt, 2},
+    {"                                     Anzahl K\x94pfe:  %u", kBpbOffset + kBpbHeadsAt, 2},
+    {"                              versteckte Sektoren:  %u", kBpbOffset + kBpbHiddenSectorsAt, 2},
 };
 
 std::string FormatOemNameLine(const unsigned char *sector)
 {
-    char name[9] = {};
-    std::memcpy(name, sector + 3, 8);
+    char name[kOemNameLength + 1] = {};
+    std::memcpy(name, sector + kOemNameAt, kOemNameLength);
     char line[80];
     std::snprintf(line, sizeof line, "                                Betriebssystem ID:  %8.8s", name);
     return line;

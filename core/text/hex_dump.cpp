@@ -10,15 +10,16 @@
 #include <cstddef>
 #include <cstring>
 
+#include "sector_size.h"
+
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
 namespace {
 
-constexpr uint32_t kSectorBytes = 512;
 constexpr uint32_t kBytesPerLine = 16;
-constexpr uint32_t kDataLinesPerSector = kSectorBytes / kBytesPerLine;
+constexpr uint32_t kDataLinesPerSector = kSectorSize / kBytesPerLine;
 constexpr unsigned char kNotHex = 0xFF;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -263,7 +264,7 @@ void FormatRunText(const unsigned char *bytes, uint32_t count, char *text)
         WriteHeaderLine(p, k + 1, count);
         p += kHexLineLength;
         for (uint32_t j = 0; j < kDataLinesPerSector; ++j) {
-            const uint32_t offset = k * kSectorBytes + j * kBytesPerLine;
+            const uint32_t offset = k * kSectorSize + j * kBytesPerLine;
             WriteDataLine(p, bytes + offset, offset);
             p += kHexLineLength;
         }
@@ -282,7 +283,7 @@ int ParseRunText(const char *text, uint32_t length, uint32_t count, unsigned cha
         const char *block = text + static_cast<size_t>(k) * kHexSectorTextLength;
         for (uint32_t j = 0; j < kDataLinesPerSector; ++j) {
             const char *line = block + (j + 1) * kHexLineLength;
-            if (!ParseHexLine(bytes + static_cast<size_t>(k) * kSectorBytes + j * kBytesPerLine, line))
+            if (!ParseHexLine(bytes + static_cast<size_t>(k) * kSectorSize + j * kBytesPerLine, line))
                 return 0;
         }
     }

@@ -16,6 +16,19 @@ inline constexpr unsigned kEntryLastChs = 5;
 inline constexpr unsigned kEntryStartSector = 8;
 inline constexpr unsigned kEntrySectorCount = 12;
 
+// Type bytes with a meaning of their own to the table: an extended partition holds a
+// chain of EBRs (05 with CHS, 0F with LBA addressing, 85 as Linux writes it), and a
+// GPT's protective MBR covers the disk with one EE entry.
+inline constexpr unsigned char kTypeExtendedChs = 0x05;
+inline constexpr unsigned char kTypeExtendedLba = 0x0F;
+inline constexpr unsigned char kTypeExtendedLinux = 0x85;
+inline constexpr unsigned char kTypeGptProtective = 0xEE;
+
+inline bool IsExtendedType(unsigned char type)
+{
+    return type == kTypeExtendedChs || type == kTypeExtendedLba || type == kTypeExtendedLinux;
+}
+
 inline constexpr unsigned kBootSignatureOffset = 510;
 inline constexpr unsigned char kBootSignatureFirst = 0x55;
 inline constexpr unsigned char kBootSignatureSecond = 0xAA;

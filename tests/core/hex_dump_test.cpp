@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "hex_dump.h"
+#include "sector_size.h"
 
 namespace {
-
-constexpr uint32_t kSector = 512;
 
 std::vector<unsigned char> RandomBytes(size_t size, uint32_t seed)
 {
@@ -25,7 +24,7 @@ std::vector<unsigned char> RandomBytes(size_t size, uint32_t seed)
 
 std::string Format(const std::vector<unsigned char> &bytes)
 {
-    const uint32_t count = static_cast<uint32_t>(bytes.size() / kSector);
+    const uint32_t count = static_cast<uint32_t>(bytes.size() / kSectorSize);
     // Exactly the run's size, so that AddressSanitizer sees any write beyond it.
     std::vector<char> text(count * kHexSectorTextLength);
     FormatRunText(bytes.data(), count, text.data());
@@ -57,12 +56,12 @@ std::string ReferenceHeaderLine(uint32_t sector, uint32_t count)
 
 std::string ReferenceText(const std::vector<unsigned char> &bytes)
 {
-    const uint32_t count = static_cast<uint32_t>(bytes.size() / kSector);
+    const uint32_t count = static_cast<uint32_t>(bytes.size() / kSectorSize);
     std::string text;
     for (uint32_t k = 0; k < count; ++k) {
         text += ReferenceHeaderLine(k + 1, count);
         for (uint32_t j = 0; j < 32; ++j)
-            text += ReferenceDataLine(&bytes[k * kSector + j * 16], k * kSector + j * 16);
+            text += ReferenceDataLine(&bytes[k * kSectorSize + j * 16], k * kSectorSize + j * 16);
         text += std::string(79, ' ') + "\n";
     }
     return text;
@@ -71,7 +70,7 @@ std::string ReferenceText(const std::vector<unsigned char> &bytes)
 std::vector<unsigned char> Parse(const std::string &text, uint32_t count, int *result,
                                  unsigned char fill = 0xEE)
 {
-    std::vector<unsigned char> bytes(count * kSector, fill);
+    std::vector<unsigned char> bytes(count * kSectorSize, fill);
     *result = ParseRunText(text.data(), static_cast<uint32_t>(text.size()), count, bytes.data());
     return bytes;
 }
@@ -85,7 +84,7 @@ size_t PairPosition(uint32_t k, uint32_t j, uint32_t i)
 
 TEST(HexDumpFormat, OneSectorLayout)
 {
-    const std::string text = Format(std::vector<unsigned char>(kSector, 0));
+    const std::string text = Format(std::vector<unsigned char>(kSectorSize, 0));
     ASSERT_EQ(text.size(), 2720u);
     EXPECT_EQ(text.substr(0, 80), "Sektor 1 von 1 Sektor(en):" + std::string(53, ' ') + "\n");
     EXPECT_EQ(text.substr(80, 80),
@@ -96,7 +95,7 @@ TEST(HexDumpFormat, OneSectorLayout)
 
 TEST(HexDumpFormat, SixteenSectorLayout)
 {
-    const std::string text = Format(std::vector<unsigned char>(16 * kSector, 0x41));
+    const std::string text = Format(std::vector<unsigned char>(16 * kSectorSize, 0x41));
     ASSERT_EQ(text.size(), 43520u);
     EXPECT_EQ(text.substr(0, 27), "Sektor 1 von 16 Sektor(en):");
     EXPECT_EQ(text.substr(2720 + 80, 9), "00000200:");
@@ -107,7 +106,7 @@ TEST(HexDumpFormat, SixteenSectorLayout)
 
 TEST(HexDumpFormat, CharacterColumnShowsOnlyPrintableBytes)
 {
-    std::vector<unsigned char> bytes(kSector, 0);
+    std::vector<unsigned char> bytes(kSectorSize, 0);
     const unsigned char line[16] = {0x41, 0x00, 0x0A, 0x0D, 0x7F, 0x80, 0xE1, 0x20,
                                     0x7E, 0x1F, 0xFF, 0x30, 0x61, 0x2E, 0x09, 0x5A};
     std::memcpy(bytes.data(), line, 16);
@@ -119,7 +118,7 @@ TEST(HexDumpFormat, CharacterColumnShowsOnlyPrintableBytes)
 TEST(HexDumpFormat, MatchesThePrintfFormatsForRandomRuns)
 {
     for (uint32_t count : {1u, 2u, 7u, 16u}) {
-        const auto bytes = RandomBytes(count * kSector, 1000 + count);
+        const auto bytes = RandomBytes(count * kSectorSize, 1000 + count);
         EXPECT_EQ(Format(bytes), ReferenceText(bytes)) << count << " sectors";
     }
 }
@@ -127,7 +126,7 @@ TEST(HexDumpFormat, MatchesThePrintfFormatsForRandomRuns)
 TEST(HexDumpFormat, EveryLineIsEightyCharactersWithOneLineEnd)
 {
     // Every byte value, so that no value can put a line end or a NUL into the text.
-    std::vector<unsigned char> bytes(16 * kSector);
+    std::vector<unsigned char> bytes(16 * kSectorSize);
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<unsigned char>(i);
     const std::string text = Format(bytes);
@@ -144,7 +143,7 @@ TEST(HexDumpFormat, HexLineAloneAndHeaderNumbersAreDecimal)
     EXPECT_EQ(FormatHexLine(line, bytes, 0xFEDCBA98u), 1);
     EXPECT_EQ(std::string(line, 80), ReferenceDataLine(bytes, 0xFEDCBA98u));
 
-    const std::string text = Format(std::vector<unsigned char>(12 * kSector, 0));
+    const std::string text = Format(std::vector<unsigned char>(12 * kSectorSize, 0));
     EXPECT_EQ(text.substr(10 * 2720, 80), ReferenceHeaderLine(11, 12));
 }
 
@@ -154,7 +153,7 @@ TEST(HexDumpRoundTrip, EveryByteValueInEveryColumn)
     for (uint32_t count : {1u, 16u}) {
         const uint32_t lines = count * 32;
         for (uint32_t base = 0; base < 256; base += lines) {
-            std::vector<unsigned char> bytes(count * kSector);
+            std::vector<unsigned char> bytes(count * kSectorSize);
             for (uint32_t line = 0; line < lines; ++line)
                 for (uint32_t column = 0; column < 16; ++column)
                     bytes[line * 16 + column] = static_cast<unsigned char>(base + line + column);
@@ -168,7 +167,7 @@ TEST(HexDumpRoundTrip, EveryByteValueInEveryColumn)
 
 TEST(HexDumpParse, LowerCasePairsAreAccepted)
 {
-    std::string text = Format(std::vector<unsigned char>(kSector, 0));
+    std::string text = Format(std::vector<unsigned char>(kSectorSize, 0));
     text.replace(PairPosition(0, 0, 0), 2, "ff");
     text.replace(PairPosition(0, 0, 1), 2, "aB");
     text.replace(PairPosition(0, 31, 15), 2, "c3");
@@ -188,7 +187,7 @@ struct TextChange {
 
 TEST(HexDumpParse, ChangesOutsideThePairsAreIgnored)
 {
-    const auto bytes = RandomBytes(2 * kSector, 7);
+    const auto bytes = RandomBytes(2 * kSectorSize, 7);
     const size_t line1 = 2720 + 80;  // first data line of the second sector
     const TextChange changes[] = {
         {"header line", 0, "Sektor 9 von 9 Sektor(en): hallo"},
@@ -214,7 +213,7 @@ TEST(HexDumpParse, ChangesOutsideThePairsAreIgnored)
 
 TEST(HexDumpParse, BadCharacterInAPairMakesTheTextInconsistent)
 {
-    const auto bytes = RandomBytes(2 * kSector, 8);
+    const auto bytes = RandomBytes(2 * kSectorSize, 8);
     const char bad[] = {' ', '+', '-', 'G', 'g', 'x', '.', '\0', '\n', static_cast<char>(0x81)};
     for (uint32_t pair : {0u, 7u, 8u, 15u}) {
         for (size_t digit : {0u, 1u}) {
@@ -231,7 +230,7 @@ TEST(HexDumpParse, BadCharacterInAPairMakesTheTextInconsistent)
 
 TEST(HexDumpParse, InsertedOrDeletedCharacterMakesTheTextInconsistent)
 {
-    const auto bytes = RandomBytes(2 * kSector, 9);
+    const auto bytes = RandomBytes(2 * kSectorSize, 9);
     const std::string original = Format(bytes);
     // Including places where every pair would still stand at its column.
     for (size_t position : {size_t{0}, size_t{79}, size_t{80 + 70}, size_t{2640}, size_t{2720 + 11},
@@ -254,24 +253,24 @@ TEST(HexDumpParse, InsertedOrDeletedCharacterMakesTheTextInconsistent)
 
 TEST(HexDumpParse, WrongLengthStoresNothing)
 {
-    std::string text = Format(RandomBytes(kSector, 10));
+    std::string text = Format(RandomBytes(kSectorSize, 10));
     text.pop_back();
     int result = 1;
     const auto bytes = Parse(text, 1, &result);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(bytes, std::vector<unsigned char>(kSector, 0xEE));
+    EXPECT_EQ(bytes, std::vector<unsigned char>(kSectorSize, 0xEE));
 }
 
 TEST(HexDumpParse, FailureKeepsTheBytesBeforeTheBadPair)
 {
-    const auto original = RandomBytes(2 * kSector, 11);
+    const auto original = RandomBytes(2 * kSectorSize, 11);
     std::string text = Format(original);
     // Sector 2, data line 5, pair 9: bytes 512 + 80 + 9 on are not converted.
     text[PairPosition(1, 5, 9)] = 'Z';
     int result = 1;
     const auto bytes = Parse(text, 2, &result, 0xEE);
     ASSERT_EQ(result, 0);
-    const size_t stored = kSector + 5 * 16 + 9;
+    const size_t stored = kSectorSize + 5 * 16 + 9;
     for (size_t i = 0; i < bytes.size(); ++i)
         ASSERT_EQ(bytes[i], i < stored ? original[i] : 0xEE) << "byte " << i;
 }
@@ -298,7 +297,7 @@ TEST(HexDumpParse, LineParserReadsOnlyThePairColumns)
 TEST(HexDumpPlaces, EachByteOwnsItsDigitsAndItsCharacter)
 {
     const uint32_t count = 2;
-    std::vector<unsigned char> bytes(count * kSector, 0x00);
+    std::vector<unsigned char> bytes(count * kSectorSize, 0x00);
     const std::string zeros = Format(bytes);
     std::vector<bool> owned(zeros.size(), false);
     for (size_t b = 0; b < bytes.size(); ++b) {
@@ -328,7 +327,7 @@ TEST(HexDumpPlaces, EachByteOwnsItsDigitsAndItsCharacter)
 
 TEST(HexDumpPlaces, ACharacterIsShownAsTheFormatterShowsIt)
 {
-    std::vector<unsigned char> bytes(kSector);
+    std::vector<unsigned char> bytes(kSectorSize);
     for (size_t b = 0; b < bytes.size(); ++b)
         bytes[b] = static_cast<unsigned char>(b);
     const std::string text = Format(bytes);

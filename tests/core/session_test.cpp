@@ -67,7 +67,7 @@ TEST_F(SessionTest, ResizeKeepsTheLeadingBytes)
     ASSERT_EQ(ResizeSectorBuffer(kMaxRunSectors * kSectorSize), 1);
     EXPECT_GE(malloc_usable_size(sessionState.sectorBuffer), kMaxRunSectors * kSectorSize);
     EXPECT_TRUE(std::equal(first.begin(), first.end(), sessionState.sectorBuffer));
-    std::fill(sessionState.sectorBuffer + kSectorSize, sessionState.sectorBuffer + 16 * kSectorSize, 0xAB);
+    std::fill(sessionState.sectorBuffer + kSectorSize, sessionState.sectorBuffer + kMaxRunSectors * kSectorSize, 0xAB);
 
     ASSERT_EQ(ResizeSectorBuffer(kSectorSize), 1);
     EXPECT_LT(malloc_usable_size(sessionState.sectorBuffer), 1024u);

@@ -15,6 +15,7 @@
 
 #include "disk_images.h"
 #include "loop_device.h"
+#include "sector_size.h"
 
 namespace kelmortest {
 
@@ -23,7 +24,6 @@ using testimg::Mount;
 
 using Bytes = std::vector<unsigned char>;
 
-constexpr uint32_t kSectorSize = 512;
 constexpr char kDriveC = 'C';
 constexpr char kDisk1 = '1';
 constexpr char kMissingDrive = 'Q';

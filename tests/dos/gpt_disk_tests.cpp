@@ -8,6 +8,7 @@
 #include "device_parameter_layout.h"
 #include "dos_test_support.h"
 #include "gpt_images.h"
+#include "mbr_layout.h"
 
 namespace {
 
@@ -148,9 +149,9 @@ TEST_F(GptDisk, ProtectiveMbrReadsAsItIs)
               0u);
     CloseDisk(disk);
     EXPECT_EQ(sector, testimg::ReadFileBytes(gpt, 0, 512));
-    EXPECT_EQ(sector[446 + 4], 0xEE);
-    EXPECT_EQ(Le32(&sector[446 + 8]), 1u);
-    EXPECT_EQ(sector[510], 0x55);
+    EXPECT_EQ(sector[kPartitionTableOffset + kEntryType], kTypeGptProtective);
+    EXPECT_EQ(Le32(&sector[kPartitionTableOffset + kEntryStartSector]), 1u);
+    EXPECT_EQ(sector[kBootSignatureOffset], kBootSignatureFirst);
 }
 
 // Patches the primary GPT's header CRC, so that only the backup can be trusted.

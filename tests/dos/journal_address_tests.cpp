@@ -17,8 +17,6 @@ namespace {
 
 using namespace dostest;
 
-constexpr uint32_t kSector = kJournalSector;
-
 struct Addressed {
     uint64_t number;
     char device;
@@ -49,7 +47,7 @@ APIRET WriteDrive(const char *drive, uint32_t sector, const Bytes &data)
     if (APIRET rc = Open(drive, kWriteMode, &h))
         return rc;
     ULONG position = 0, moved = 0;
-    APIRET rc = DosSetFilePtr(h, LONG(sector * kSector), FILE_BEGIN, &position);
+    APIRET rc = DosSetFilePtr(h, LONG(sector * kSectorSize), FILE_BEGIN, &position);
     if (rc == 0)
         rc = DosWrite(h, data.data(), ULONG(data.size()), &moved);
     DosClose(h);
@@ -105,7 +103,7 @@ protected:
     }
     Bytes ImageSectors(uint64_t sector, uint32_t count) const
     {
-        return testimg::ReadFileBytes(image, sector * kSector, uint64_t(count) * kSector);
+        return testimg::ReadFileBytes(image, sector * kSectorSize, uint64_t(count) * kSectorSize);
     }
 
     std::string journal = dir.file("journal");
@@ -198,8 +196,8 @@ TEST_F(JournalAddress, PartOfA4096ByteSectorIsJournaledWhole)
         MachineReset();
 
         const std::string medium = loop ? device->path() : image;
-        testimg::WriteFileBytes(medium, kUnit * kSector, Filled(1, 0xEE));
-        testimg::WriteFileBytes(medium, (kUnit + 7) * kSector, Filled(1, 0xEE));
+        testimg::WriteFileBytes(medium, kUnit * kSectorSize, Filled(1, 0xEE));
+        testimg::WriteFileBytes(medium, (kUnit + 7) * kSectorSize, Filled(1, 0xEE));
         MachineJournalUndoReport report{};
         EXPECT_EQ(MachineJournalUndo(1, 0, &report), MACHINE_UNDO_CHANGED);
         ASSERT_EQ(report.changedCount, 2u);

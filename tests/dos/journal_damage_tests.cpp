@@ -17,7 +17,6 @@ namespace {
 
 using namespace dostest;
 
-constexpr uint32_t kSector = kJournalSector;
 constexpr int kEntries = 4;
 
 struct Record {

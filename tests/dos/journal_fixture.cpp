@@ -41,7 +41,7 @@ std::vector<Damage> JournalDamage()
     return found;
 }
 
-Bytes Filled(uint32_t sectors, unsigned char value) { return Bytes(sectors * kJournalSector, value); }
+Bytes Filled(uint32_t sectors, unsigned char value) { return Bytes(sectors * kSectorSize, value); }
 
 Bytes WholeFile(const std::string &path)
 {
@@ -72,7 +72,7 @@ APIRET Journal::WriteA(uint32_t sector, const Bytes &data)
     if (APIRET rc = Open("A:", kWriteMode, &h))
         return rc;
     ULONG position = 0, moved = 0;
-    APIRET rc = DosSetFilePtr(h, LONG(sector * kJournalSector), FILE_BEGIN, &position);
+    APIRET rc = DosSetFilePtr(h, LONG(sector * kSectorSize), FILE_BEGIN, &position);
     if (rc == 0)
         rc = DosWrite(h, data.data(), ULONG(data.size()), &moved);
     DosClose(h);
@@ -81,7 +81,7 @@ APIRET Journal::WriteA(uint32_t sector, const Bytes &data)
 
 Bytes Journal::ImageSectors(uint32_t sector, uint32_t count) const
 {
-    return testimg::ReadFileBytes(image, uint64_t(sector) * kJournalSector, uint64_t(count) * kJournalSector);
+    return testimg::ReadFileBytes(image, uint64_t(sector) * kSectorSize, uint64_t(count) * kSectorSize);
 }
 
 std::string Journal::Segment(uint64_t firstNumber) const

@@ -11,12 +11,11 @@
 
 #include "dos_test_support.h"
 #include "machine_journal.h"
+#include "sector_size.h"
 
 namespace dostest {
 
 using Bytes = std::vector<unsigned char>;
-
-constexpr uint32_t kJournalSector = 512;
 
 struct Shown {
     uint64_t number;

@@ -21,8 +21,6 @@ namespace {
 
 using namespace dostest;
 
-constexpr uint32_t kSector = kJournalSector;
-
 uint64_t FolderBytes(const std::string &folder)
 {
     uint64_t total = 0;
@@ -75,7 +73,7 @@ TEST_F(Journal, EachWriteLeavesAnEntryAndUndoPutsTheOldContentsBack)
 // touches and keeps exactly the bytes it overwrote.
 TEST_F(Journal, UnalignedByteWriteIsUndoneToTheByte)
 {
-    constexpr uint32_t kAt = 10 * kSector + 300;
+    constexpr uint32_t kAt = 10 * kSectorSize + 300;
     constexpr uint32_t kCount = 600;  // ends 388 bytes into sector 11
     const Bytes original = ImageSectors(10, 2);
     HFILE h = 0;
@@ -107,7 +105,7 @@ TEST_F(Journal, HistoryOfGivenPathsOnly)
     ULONG moved = 0;
     ASSERT_EQ(Open("B:", kWriteMode, &h), 0u);
     const Bytes data = Filled(1, 2);
-    ASSERT_EQ(DosWrite(h, data.data(), kSector, &moved), 0u);
+    ASSERT_EQ(DosWrite(h, data.data(), kSectorSize, &moved), 0u);
     DosClose(h);
 
     EXPECT_EQ(History().size(), 2u);
@@ -130,7 +128,7 @@ TEST_F(Journal, UndoOverALaterChangeIsRefusedUnlessForced)
     EXPECT_EQ(report.changedSectors[0], 52u);
     EXPECT_EQ(ImageSectors(50, 4), [] {
         Bytes b = Filled(4, 0x11);
-        std::fill(b.begin() + 2 * kSector, b.begin() + 3 * kSector, 0x22);
+        std::fill(b.begin() + 2 * kSectorSize, b.begin() + 3 * kSectorSize, 0x22);
         return b;
     }()) << "a refused undo writes nothing";
 
@@ -143,7 +141,7 @@ TEST_F(Journal, UndoSeesAWriteThatLandsJustBeforeItsRangeLock)
 {
     ASSERT_EQ(WriteA(40, Filled(3, 0x41)), 0u);
     // Another writer changes sector 41 after the undo's first look, before its range lock.
-    MachineTestBeforeRangeLock(40 * kSector, [this] { testimg::WriteFileBytes(image, 41 * kSector, Filled(1, 0x99)); });
+    MachineTestBeforeRangeLock(40 * kSectorSize, [this] { testimg::WriteFileBytes(image, 41 * kSectorSize, Filled(1, 0x99)); });
     MachineJournalUndoReport report{};
     EXPECT_EQ(MachineJournalUndo(1, 0, &report), MACHINE_UNDO_CHANGED);
     MachineTestClearHooks();
@@ -159,7 +157,7 @@ TEST_F(Journal, WriteThatLandedInPartIsUndoneWithoutForce)
     const Bytes original = ImageSectors(60, 4);
     ASSERT_EQ(WriteA(60, Filled(4, 0x44)), 0u);
     MachineReset();
-    testimg::WriteFileBytes(image, 61 * kSector, Bytes(original.begin() + kSector, original.begin() + 3 * kSector));
+    testimg::WriteFileBytes(image, 61 * kSectorSize, Bytes(original.begin() + kSectorSize, original.begin() + 3 * kSectorSize));
     EXPECT_EQ(History()[0].state, MACHINE_JOURNAL_WRITTEN) << "it landed in part";
 
     MachineJournalUndoReport report{};
@@ -172,7 +170,7 @@ TEST_F(Journal, AnEntryNeverAppliesToAnotherMediumOfTheSamePath)
 {
     ASSERT_EQ(WriteA(30, Filled(1, 0x33)), 0u);
     MachineReset();
-    const Bytes wholeImage = testimg::ReadFileBytes(image, 0, 2880 * kSector);
+    const Bytes wholeImage = testimg::ReadFileBytes(image, 0, 2880 * kSectorSize);
 
     // The same bytes under the same name, but another file: a copy moved over it.
     const std::string copy = dir.file("copy.img");
@@ -181,7 +179,7 @@ TEST_F(Journal, AnEntryNeverAppliesToAnotherMediumOfTheSamePath)
     EXPECT_EQ(History()[0].state, MACHINE_JOURNAL_MISSING);
     MachineJournalUndoReport report{};
     EXPECT_EQ(MachineJournalUndo(1, MACHINE_UNDO_FORCE, &report), MACHINE_UNDO_OTHER_MEDIUM);
-    EXPECT_EQ(testimg::ReadFileBytes(image, 0, 2880 * kSector), wholeImage);
+    EXPECT_EQ(testimg::ReadFileBytes(image, 0, 2880 * kSectorSize), wholeImage);
 
     ASSERT_EQ(unlink(image.c_str()), 0);
     EXPECT_EQ(History()[0].state, MACHINE_JOURNAL_MISSING);
@@ -258,7 +256,7 @@ TEST_F(Journal, SizeLimitDropsTheOldestEntries)
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front().number, uint64_t(kWrites)) << "the newest stay";
     EXPECT_GT(shown.back().number, 1u) << "the oldest go";
-    EXPECT_GE(shown.size(), size_t(kLimit / 2 / (16 * kSector))) << "most of the limit is used";
+    EXPECT_GE(shown.size(), size_t(kLimit / 2 / (16 * kSectorSize))) << "most of the limit is used";
     for (size_t i = 1; i < shown.size(); ++i)
         EXPECT_EQ(shown[i].number + 1, shown[i - 1].number) << "what is kept has no gaps";
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "hex_dump.h"
+#include "sector_run_limit.h"
+#include "sector_size.h"
 
 namespace {
 
-constexpr uint32_t kSectorSize = 512;
-constexpr uint32_t kMaxRunSectors = 16;
 constexpr unsigned char kUntouched = 0xA5;
 
 }  // namespace

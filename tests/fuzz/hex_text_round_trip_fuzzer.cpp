@@ -8,13 +8,8 @@
 #include <vector>
 
 #include "hex_dump.h"
-
-namespace {
-
-constexpr uint32_t kSectorSize = 512;
-constexpr uint32_t kMaxRunSectors = 16;
-
-}  // namespace
+#include "sector_run_limit.h"
+#include "sector_size.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

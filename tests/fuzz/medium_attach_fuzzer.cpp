@@ -22,10 +22,10 @@
 
 #include "kelmor.h"
 #include "machine.h"
+#include "sector_size.h"
 
 namespace {
 
-constexpr uint32_t kSectorSize = 512;
 constexpr uint64_t kSizeStep = 16 * 1024;
 
 // One memory file for the whole run, rewritten for each input: nothing is left behind

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "sector_size.h"
 #include "view_lines.h"
 
 namespace {
 
-constexpr size_t kSectorSize = 512;
 constexpr size_t kColumns = 80;
 constexpr size_t kPartitionLines = 8;
 constexpr size_t kBootSectorLines = 14;

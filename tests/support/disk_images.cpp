@@ -74,7 +74,7 @@ std::vector<PlacedVolume> MakeDiskImage(const std::string &path, const DiskSpec 
         throw std::runtime_error("partitions do not fit on the disk: " + path);
 
     Fd fd(path, O_RDWR | O_CREAT | O_TRUNC);
-    if (::ftruncate(fd.get(), off_t(total * dos::kSectorSize)) != 0)
+    if (::ftruncate(fd.get(), off_t(total * kSectorSize)) != 0)
         Fail("ftruncate " + path, errno);
     if (int rc = dos::WritePartitionTables(fd.get(), plan))
         Fail("partition tables " + path, rc);
@@ -112,7 +112,7 @@ void MakeFloppyImage(const std::string &path, const std::string &label)
     dos::FatVolumeSpec fat = dos::Floppy144Spec(label);
     fat.serial = 0x14400000u;
     Fd fd(path, O_RDWR | O_CREAT | O_TRUNC);
-    if (::ftruncate(fd.get(), off_t(fat.sectors) * dos::kSectorSize) != 0)
+    if (::ftruncate(fd.get(), off_t(fat.sectors) * kSectorSize) != 0)
         Fail("ftruncate " + path, errno);
     if (int rc = dos::WriteFatVolume(fd.get(), 0, fat))
         Fail("format floppy " + path, rc);

@@ -29,6 +29,7 @@
 #include "pm_testing.h"
 #include "program.h"
 #include "resources.h"
+#include "sector_size.h"
 #include "tarvin_fixture.h"
 
 extern char **environ;
@@ -37,7 +38,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-constexpr uint32_t kSector = 512;
 constexpr const char kNoTable[] = "no partition table or FAT volume recognised, so it is a disk without drives; ";
 
 std::string Quoted(const std::string &path) { return "'" + path + "'"; }
@@ -130,7 +130,7 @@ protected:
         const std::string out = dir_.file("dd.out");
         EXPECT_EQ(std::system(("dd if=" + Quoted(path) + " of=" + Quoted(out) + " bs=512 count=1 status=none").c_str()),
                   0);
-        return testimg::ReadFileBytes(out, 0, kSector);
+        return testimg::ReadFileBytes(out, 0, kSectorSize);
     }
 
     void MakeImage(const std::string &path, const std::string &command)
@@ -183,7 +183,7 @@ protected:
         } else if (name == "zeroed_sector_0" || name == "damaged_signature") {
             testimg::MakeStandardDisk(path);
             const uint64_t offset = name == "zeroed_sector_0" ? 0 : 510;
-            testimg::WriteFileBytes(path, offset, Bytes(name == "zeroed_sector_0" ? kSector : 2, 0));
+            testimg::WriteFileBytes(path, offset, Bytes(name == "zeroed_sector_0" ? kSectorSize : 2, 0));
         } else if (name == "ext4") {
             MakeImage(path, "truncate -s 8M " + q + " && mkfs.ext4 -q -F " + q);
         } else if (name == "ntfs") {
@@ -208,12 +208,12 @@ TEST_P(BareImageTest, AttachesAsDiskOneAndMethodThreeReadsAndWritesSectorZero)
     ExpectListedAsBareDisk(image, GetParam().content);
 
     ASSERT_EQ(MachineAttachDisk(image.c_str(), 0), 0u);
-    Bytes sector(kSector);
+    Bytes sector(kSectorSize);
     ASSERT_EQ(ABS_ReadSectors('1', 0, 1, sector.data(), 0), 0u);
     EXPECT_EQ(sector, DdSectorZero(image));
 
     const Bytes before = testimg::ReadFileBytes(image, 0, FileSize(image));
-    const Bytes written = Pattern(kSector, 3);
+    const Bytes written = Pattern(kSectorSize, 3);
     ASSERT_EQ(ABS_WriteSectors('1', 0, 1, written.data(), 0), 0u);
     Bytes expected = before;
     std::copy(written.begin(), written.end(), expected.begin());
@@ -242,14 +242,14 @@ TEST_F(BareMediumTest, OddSizedFileReachesItsWholeSectorsAndSaysWhatIsLeftOver)
                                ": its last 65 bytes cannot be reached: they do not fill a whole 512-byte sector\n");
 
     ASSERT_EQ(MachineAttachDisk(image.c_str(), 0), 0u);
-    Bytes sector(kSector);
+    Bytes sector(kSectorSize);
     ASSERT_EQ(ABS_ReadSectors('1', 0, 1, sector.data(), 0), 0u);
     EXPECT_EQ(sector, DdSectorZero(image));
     ASSERT_EQ(ABS_ReadSectors('1', 1952, 1, sector.data(), 0), 0u);
-    EXPECT_EQ(sector, Bytes(content.begin() + 1952 * kSector, content.begin() + 1953 * kSector));
+    EXPECT_EQ(sector, Bytes(content.begin() + 1952 * kSectorSize, content.begin() + 1953 * kSectorSize));
     EXPECT_EQ(ABS_ReadSectors('1', 1953, 1, sector.data(), 0), uint32_t(ERROR_SECTOR_NOT_FOUND));
 
-    const Bytes written = Pattern(kSector, 200);
+    const Bytes written = Pattern(kSectorSize, 200);
     ASSERT_EQ(ABS_WriteSectors('1', 0, 1, written.data(), 0), 0u);
     Bytes expected = content;
     std::copy(written.begin(), written.end(), expected.begin());
@@ -293,7 +293,7 @@ protected:
     void ReadAndWriteSectorZero(const std::string &disk)
     {
         ASSERT_EQ(MachineAttachDisk(disk.c_str(), 0), 0u);
-        Bytes sector(kSector);
+        Bytes sector(kSectorSize);
         ASSERT_EQ(ABS_ReadSectors('1', 0, 1, sector.data(), 0), 0u);
         EXPECT_EQ(sector, sectorZero_);
         ASSERT_EQ(ABS_WriteSectors('1', 0, 1, written_.data(), 0), 0u);
@@ -311,7 +311,7 @@ protected:
     std::string raw_;
     Bytes sectorZero_;
     Bytes before_;
-    const Bytes written_ = Pattern(kSector, 77);
+    const Bytes written_ = Pattern(kSectorSize, 77);
 };
 
 TEST_F(BareKindsTest, BlockDevice)
@@ -369,7 +369,7 @@ protected:
     {
         MachineReset();
         disk_ = dir_.file("blank.img");
-        testimg::WriteFileBytes(disk_, 0, Pattern(64 * kSector, 5));
+        testimg::WriteFileBytes(disk_, 0, Pattern(64 * kSectorSize, 5));
         ASSERT_EQ(MachineAttachDisk(disk_.c_str(), 0), 0u);
         ASSERT_EQ(SetUpSessionState(), 1);
         pmtest::ClearShownBoxes();

@@ -14,6 +14,7 @@
 #include "kelmor.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "sector_size.h"
 #include "captured_run.h"
 #include "disk_images.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-constexpr uint32_t kSector = 512;
 constexpr uint32_t kHiddenC = 63;
 constexpr uint32_t kRba = 500;
 constexpr uint32_t kRun = 16;
@@ -40,16 +40,16 @@ const Method kMethods[] = {
     {"LOG1", "C:", kRba, kHiddenC + kRba,
      [](const Bytes &d) { return LOG1_WriteSectors('C', kRba, kRun, d.data(), 1); }},
     {"LOG2", "C:", kRba, kHiddenC + kRba,
-     [](const Bytes &d) { return LOG2_WriteBytes('C', kRba * kSector, kRun * kSector, d.data()); }},
+     [](const Bytes &d) { return LOG2_WriteBytes('C', kRba * kSectorSize, kRun * kSectorSize, d.data()); }},
     {"ABS", "1:", kHiddenC + kRba, kHiddenC + kRba,
      [](const Bytes &d) { return ABS_WriteSectors('1', kHiddenC + kRba, kRun, d.data(), 1); }},
 };
 
 Bytes Pattern(unsigned seed)
 {
-    Bytes bytes(kRun * kSector);
+    Bytes bytes(kRun * kSectorSize);
     for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<unsigned char>(i * 3 + seed * 29 + i / kSector);
+        bytes[i] = static_cast<unsigned char>(i * 3 + seed * 29 + i / kSectorSize);
     return bytes;
 }
 
@@ -98,7 +98,7 @@ protected:
 
     Bytes DiskSectors(uint32_t sector, uint32_t count) const
     {
-        return testimg::ReadFileBytes(image_, uint64_t(sector) * kSector, uint64_t(count) * kSector);
+        return testimg::ReadFileBytes(image_, uint64_t(sector) * kSectorSize, uint64_t(count) * kSectorSize);
     }
 
     std::string RealImagePath() const
@@ -169,7 +169,7 @@ TEST_F(JournalCommandTest, UndoIsRefusedAfterALaterChangeUnlessForced)
         << refused.err;
     EXPECT_EQ(DiskSectors(kHiddenC + kRba, kRun), [&] {
         Bytes b = Pattern(1);
-        std::copy(second.begin(), second.begin() + kSector, b.begin() + 3 * kSector);
+        std::copy(second.begin(), second.begin() + kSectorSize, b.begin() + 3 * kSectorSize);
         return b;
     }());
     const Outcome history = Run("--history '" + image_ + "'");

@@ -19,12 +19,12 @@
 #include "kelmor.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "sector_size.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-constexpr uint32_t kSector = 512;
 constexpr uint32_t kHiddenC = 63;
 constexpr uint32_t kRun = 4;
 constexpr uid_t kNobody = 65534;
@@ -72,7 +72,7 @@ protected:
 
     Bytes Sectors(uint32_t rba) const
     {
-        return testimg::ReadFileBytes(image_, uint64_t(kHiddenC + rba) * kSector, kRun * kSector);
+        return testimg::ReadFileBytes(image_, uint64_t(kHiddenC + rba) * kSectorSize, kRun * kSectorSize);
     }
 
     testimg::TempDir dir_;
@@ -86,8 +86,8 @@ TEST_F(JournalTrustTest, HistoryNamesTheDamageListsEveryIntactEntryAndEachIsUndo
     std::vector<Bytes> originals;
     for (unsigned i = 0; i < 3; ++i) {
         originals.push_back(Sectors(rbas[i]));
-        const Bytes data(kRun * kSector, uint8_t(0xA0 + i));
-        ASSERT_EQ(LOG2_WriteBytes('C', rbas[i] * kSector, kRun * kSector, data.data()), 0u);
+        const Bytes data(kRun * kSectorSize, uint8_t(0xA0 + i));
+        ASSERT_EQ(LOG2_WriteBytes('C', rbas[i] * kSectorSize, kRun * kSectorSize, data.data()), 0u);
     }
     MachineReset();
     // One flipped byte in the middle of entry 2's record.
@@ -118,8 +118,8 @@ TEST_F(JournalTrustTest, FolderOfAnotherUserOrOpenToOthersStopsHistoryAndUndo)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to hand the folder to another user and to run as one";
-    const Bytes data(kRun * kSector, 0x5C);
-    ASSERT_EQ(LOG2_WriteBytes('C', 400 * kSector, kRun * kSector, data.data()), 0u);
+    const Bytes data(kRun * kSectorSize, 0x5C);
+    ASSERT_EQ(LOG2_WriteBytes('C', 400 * kSectorSize, kRun * kSectorSize, data.data()), 0u);
     MachineReset();
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);  // so an ordinary user reaches the folder
     ASSERT_EQ(chmod(image_.c_str(), 0666), 0);

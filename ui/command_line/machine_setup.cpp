@@ -11,6 +11,7 @@
 
 #include "aligned_table.h"
 #include "machine.h"
+#include "sector_size.h"
 #include "system_disk_attach.h"
 #include "terminal_text.h"
 
@@ -32,7 +33,7 @@ std::string Format(const char *format, ...)
 
 std::string SizeText(uint64_t sectors)
 {
-    const double bytes = static_cast<double>(sectors) * 512.0;
+    const double bytes = static_cast<double>(sectors) * kSectorSize;
     if (bytes >= 1024.0 * 1024 * 1024 * 1024)
         return Format("%.1f TiB", bytes / (1024.0 * 1024 * 1024 * 1024));
     if (bytes >= 1024.0 * 1024 * 1024)

@@ -13,12 +13,6 @@ namespace {
 
 static_assert(BIOS_PARAMETER_BLOCK_SIZE == 42 && DEVICE_PARAMETER_BLOCK_SIZE == 16, "record sizes");
 static_assert(TRACK_LAYOUT_HEADER_SIZE == 9, "track layout header");
-// The drive's record starts with the BPB the formatter encodes, so Kelmor's offsets
-// must be the BPB's.
-static_assert(kDriveBpbLength == kBpbLength && kDriveTotalSectors16At == kBpbTotalSectors16At &&
-                  kDriveSectorsPerTrackAt == kBpbSectorsPerTrackAt && kDriveHeadsAt == kBpbHeadsAt &&
-                  kDriveHiddenSectorsAt == kBpbHiddenSectorsAt && kDriveTotalSectors32At == kBpbTotalSectors32At,
-              "category 8 record: the BPB");
 constexpr uint8_t kFixedDiskType = 5;
 constexpr uint16_t kNonRemovable = 0x0001;
 constexpr uint8_t kFixedDiskMedia = 0xF8;

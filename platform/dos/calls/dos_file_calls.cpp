@@ -155,7 +155,7 @@ APIRET DosSetFilePtr(HFILE handle, LONG offset, ULONG method, PULONG newPosition
         switch (method) {
         case FILE_BEGIN: base = 0; break;
         case FILE_CURRENT: base = int64_t(h->position); break;
-        case FILE_END: base = int64_t(h->device.sectors * 512); break;
+        case FILE_END: base = int64_t(h->device.sectors * kSectorSize); break;
         default: return ERROR_INVALID_PARAMETER;
         }
         const int64_t target = base + offset;

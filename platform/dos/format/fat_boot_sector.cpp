@@ -48,12 +48,13 @@ bool IsPowerOfTwo(unsigned v) { return v != 0 && (v & (v - 1)) == 0; }
 
 bool ReadPlausibleFatBootSector(const unsigned char *sector, FatBpb *bpb)
 {
-    const bool jump = sector[0] == 0xE9 || (sector[0] == 0xEB && sector[2] == 0x90);
+    const unsigned char *jumpBytes = sector + kBootJumpAt;
+    const bool jump = jumpBytes[0] == 0xE9 || (jumpBytes[0] == 0xEB && jumpBytes[2] == 0x90);
     if (!jump || !HasBootSignature(sector))
         return false;
     const FatBpb v = DecodeBpb(sector + kBpbOffset);
     // FAT32 keeps its FAT size in a later 32-bit field and leaves the 16-bit one 0.
-    const bool fatSized = v.sectorsPerFat != 0 || ReadLe32(sector + 36) != 0;
+    const bool fatSized = v.sectorsPerFat != 0 || ReadLe32(sector + kFat32SectorsPerFatAt) != 0;
     const bool sane = v.bytesPerSector >= 512 && v.bytesPerSector <= 4096 && IsPowerOfTwo(v.bytesPerSector)
                       && IsPowerOfTwo(v.sectorsPerCluster) && v.reservedSectors >= 1
                       && (v.fatCount == 1 || v.fatCount == 2) && (v.media == 0xF0 || v.media >= 0xF8)

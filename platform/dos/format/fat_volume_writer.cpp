@@ -110,8 +110,8 @@ void PutDirEntry(unsigned char *entry, const unsigned char name[11], uint8_t att
 void FillBootSector(unsigned char *sector, const FatVolumeSpec &spec, const Layout &l)
 {
     static const unsigned char kJump[3] = {0xEB, 0x3C, 0x90};
-    std::memcpy(sector, kJump, 3);
-    std::memcpy(sector + 3, "TARVIN  ", 8);
+    std::memcpy(sector + kBootJumpAt, kJump, sizeof kJump);
+    std::memcpy(sector + kOemNameAt, "TARVIN  ", kOemNameLength);
     FatBpb bpb;
     bpb.sectorsPerCluster = l.sectorsPerCluster;
     bpb.reservedSectors = 1;
@@ -125,15 +125,15 @@ void FillBootSector(unsigned char *sector, const FatVolumeSpec &spec, const Layo
     bpb.hiddenSectors = spec.hiddenSectors;
     bpb.totalSectors32 = spec.sectors < 0x10000 ? 0 : spec.sectors;
     EncodeBpb(bpb, sector + kBpbOffset);
-    sector[36] = spec.driveNumber;
-    sector[38] = 0x29;  // extended boot signature: serial, label and type follow
-    WriteLe32(sector + 39, spec.serial);
-    std::memset(sector + 43, ' ', 11);
-    std::memcpy(sector + 43, spec.label.data(), std::min<size_t>(spec.label.size(), 11));
-    std::memcpy(sector + 54, l.fat12 ? "FAT12   " : "FAT16   ", 8);
+    sector[kBootDriveNumberAt] = spec.driveNumber;
+    sector[kExtendedBootSignatureAt] = 0x29;  // extended boot signature: serial, label and type follow
+    WriteLe32(sector + kVolumeSerialAt, spec.serial);
+    std::memset(sector + kVolumeLabelAt, ' ', kVolumeLabelLength);
+    std::memcpy(sector + kVolumeLabelAt, spec.label.data(), std::min<size_t>(spec.label.size(), kVolumeLabelLength));
+    std::memcpy(sector + kFileSystemTypeAt, l.fat12 ? "FAT12   " : "FAT16   ", kFileSystemTypeLength);
     // Not a system disk: hand the boot back to the BIOS, then halt.
     static const unsigned char kBootCode[] = {0xCD, 0x18, 0xF4, 0xEB, 0xFD};
-    std::memcpy(sector + 62, kBootCode, sizeof kBootCode);
+    std::memcpy(sector + kBootCodeAt, kBootCode, sizeof kBootCode);
     sector[kBootSignatureOffset] = kBootSignatureFirst;
     sector[kBootSignatureOffset + 1] = kBootSignatureSecond;
 }

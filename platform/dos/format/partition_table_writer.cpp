@@ -12,8 +12,6 @@ namespace dos {
 
 namespace {
 
-constexpr uint8_t kExtendedType = 0x05;
-
 uint64_t RoundUp(uint64_t value, uint32_t unit) { return (value + unit - 1) / unit * unit; }
 
 void PutEntry(unsigned char *sector, unsigned slot, uint8_t status, uint8_t type, uint32_t start,
@@ -95,7 +93,7 @@ int WritePartitionTables(int fd, const DiskPlan &plan)
         PutEntry(mbr, slot++, part.active ? 0x80 : 0x00, part.type, part.start, part.sectors, part.start, plan);
     }
     if (!logicals.empty())
-        PutEntry(mbr, slot, 0, kExtendedType, plan.extendedStart, plan.extendedSectors, plan.extendedStart, plan);
+        PutEntry(mbr, slot, 0, kTypeExtendedChs, plan.extendedStart, plan.extendedSectors, plan.extendedStart, plan);
     mbr[kBootSignatureOffset] = kBootSignatureFirst;
     mbr[kBootSignatureOffset + 1] = kBootSignatureSecond;
     int rc = WriteFully(fd, mbr, sizeof mbr, 0);
@@ -108,7 +106,7 @@ int WritePartitionTables(int fd, const DiskPlan &plan)
         if (i + 1 < logicals.size()) {
             const PlannedPartition &next = *logicals[i + 1];
             const uint32_t linkSectors = next.start + next.sectors - next.tableSector;
-            PutEntry(ebr, 1, 0, kExtendedType, next.tableSector - plan.extendedStart, linkSectors,
+            PutEntry(ebr, 1, 0, kTypeExtendedChs, next.tableSector - plan.extendedStart, linkSectors,
                      next.tableSector, plan);
         }
         ebr[kBootSignatureOffset] = kBootSignatureFirst;

@@ -19,12 +19,8 @@ namespace {
 constexpr uint64_t kMiB = 1024 * 1024;
 constexpr unsigned kLongestChain = 128;          // EBRs followed at most
 constexpr uint64_t kLargestGptEntries = 4 * kMiB;  // of entry array copied at most
-constexpr unsigned char kGptProtective = 0xEE;
-constexpr unsigned char kExtendedChs = 0x05, kExtendedLba = 0x0F, kExtendedLinux = 0x85;
 
 uint64_t ReadLe64(const unsigned char *p) { return uint64_t(ReadLe32(p + 4)) << 32 | ReadLe32(p); }
-
-bool IsExtended(unsigned char type) { return type == kExtendedChs || type == kExtendedLba || type == kExtendedLinux; }
 
 class ProbeCopy {
 public:
@@ -78,7 +74,7 @@ public:
             if (ReadLe32(logical + kEntrySectorCount) != 0)
                 if (int rc = partitionStart(ebr + ReadLe32(logical + kEntryStartSector)))
                     return rc;
-            if (!IsExtended(link[kEntryType]) || ReadLe32(link + kEntryStartSector) == 0)
+            if (!IsExtendedType(link[kEntryType]) || ReadLe32(link + kEntryStartSector) == 0)
                 return 0;
             ebr = extendedStart + ReadLe32(link + kEntryStartSector);
         }
@@ -125,9 +121,9 @@ public:
             const unsigned char *entry = first.data() + kPartitionTableOffset + i * kPartitionEntrySize;
             const uint64_t start = ReadLe32(entry + kEntryStartSector);
             int rc = 0;
-            if (entry[kEntryType] == kGptProtective)
+            if (entry[kEntryType] == kTypeGptProtective)
                 rc = gpt();
-            else if (IsExtended(entry[kEntryType]))
+            else if (IsExtendedType(entry[kEntryType]))
                 rc = extendedChain(start);
             else if (entry[kEntryType] != 0)
                 rc = partitionStart(start);

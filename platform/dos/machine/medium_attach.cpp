@@ -26,7 +26,6 @@ namespace {
 constexpr uint64_t kSmallestFloppy = 160 * 1024 / kSectorSize;
 constexpr uint64_t kLargestFloppy = 2880 * 1024 / kSectorSize;
 constexpr uint32_t kLargeSectorSize = 4096;
-constexpr unsigned char kGptProtectiveType = 0xEE;
 
 // A partition table as found, with the unit its sector numbers count in.
 struct AttachedTable {
@@ -40,7 +39,7 @@ bool HasProtectiveEntry(const unsigned char *mbr)
     if (!HasBootSignature(mbr))
         return false;
     for (unsigned i = 0; i < kPartitionEntryCount; ++i)
-        if (mbr[kPartitionTableOffset + i * kPartitionEntrySize + kEntryType] == kGptProtectiveType)
+        if (mbr[kPartitionTableOffset + i * kPartitionEntrySize + kEntryType] == kTypeGptProtective)
             return true;
     return false;
 }
@@ -161,7 +160,7 @@ void NoteHybridMbr(const std::shared_ptr<Medium> &medium, const unsigned char *m
     std::string numbers;
     for (unsigned i = 0; i < kPartitionEntryCount; ++i) {
         const unsigned char type = mbr[kPartitionTableOffset + i * kPartitionEntrySize + kEntryType];
-        if (type != 0 && type != kGptProtectiveType)
+        if (type != 0 && type != kTypeGptProtective)
             numbers += (numbers.empty() ? "" : ", ") + std::to_string(i + 1);
     }
     if (!numbers.empty())

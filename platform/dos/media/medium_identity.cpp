@@ -105,7 +105,7 @@ std::string BlockIdentity(uint32_t major, uint32_t minor, int depth)
 }  // namespace
 
 std::string NbdExportIdentity(const std::string &uri, uint64_t size, const std::string &exportName,
-                              const unsigned char (&sector0)[512])
+                              const unsigned char (&sector0)[kSectorSize])
 {
     return "nbd " + uri + " size " + std::to_string(size) + " export " + exportName + kFingerprintMark +
            SectorFingerprint(Crc32c(sector0, sizeof sector0));

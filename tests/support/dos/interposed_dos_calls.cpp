@@ -7,13 +7,13 @@
 
 #include "hook_state.h"
 #include "next_definition.h"
+#include "sector_size.h"
 #include "track_layout_packet.h"
 
 using namespace dostesting;
 
 namespace {
 
-constexpr uint64_t kSectorSize = 512;
 constexpr ULONG kAccessMask = 0x0007;
 
 // A tracked handle's copy, taken under the mutex.

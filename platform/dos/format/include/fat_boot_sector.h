@@ -6,21 +6,13 @@
 
 #include <cstdint>
 
+#include "fat_boot_sector_layout.h"
+#include "sector_size.h"
+
 namespace dos {
 
-constexpr unsigned kSectorSize = 512;
-constexpr unsigned kBpbOffset = 11;  // the BPB follows the jump and the OEM name
-constexpr unsigned kBpbLength = 25;  // up to and including the 32-bit total sectors
-
-// Offsets of the fields inside the BPB; the drive's device parameter record repeats them.
-constexpr unsigned kBpbBytesPerSectorAt = 0, kBpbSectorsPerClusterAt = 2, kBpbReservedSectorsAt = 3;
-constexpr unsigned kBpbFatCountAt = 5, kBpbRootEntriesAt = 6, kBpbTotalSectors16At = 8, kBpbMediaAt = 10;
-constexpr unsigned kBpbSectorsPerFatAt = 11, kBpbSectorsPerTrackAt = 13, kBpbHeadsAt = 15;
-constexpr unsigned kBpbHiddenSectorsAt = 17, kBpbTotalSectors32At = 21;
-static_assert(kBpbTotalSectors32At + 4 == kBpbLength);
-
 struct FatBpb {
-    uint16_t bytesPerSector = 512;
+    uint16_t bytesPerSector = kSectorSize;
     uint8_t sectorsPerCluster = 0;
     uint16_t reservedSectors = 0;
     uint8_t fatCount = 0;

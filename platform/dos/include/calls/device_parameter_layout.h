@@ -7,15 +7,16 @@
 #define TARVIN_DEVICE_PARAMETER_LAYOUT_H
 
 #include "doscalls.h"
+#include "fat_boot_sector_layout.h"
 
 // Category 8, a drive: a BIOS parameter block as in a FAT boot sector (from its
 // bytes-per-sector field), 6 reserved bytes, then the drive's own fields.
-inline constexpr unsigned kDriveTotalSectors16At = 8;  // 0 when the 32-bit count is needed
-inline constexpr unsigned kDriveSectorsPerTrackAt = 13;
-inline constexpr unsigned kDriveHeadsAt = 15;
-inline constexpr unsigned kDriveHiddenSectorsAt = 17;  // 32-bit
-inline constexpr unsigned kDriveTotalSectors32At = 21; // 32-bit
-inline constexpr unsigned kDriveBpbLength = 25;
+inline constexpr unsigned kDriveTotalSectors16At = kBpbTotalSectors16At;  // 0 when the 32-bit count is needed
+inline constexpr unsigned kDriveSectorsPerTrackAt = kBpbSectorsPerTrackAt;
+inline constexpr unsigned kDriveHeadsAt = kBpbHeadsAt;
+inline constexpr unsigned kDriveHiddenSectorsAt = kBpbHiddenSectorsAt;    // 32-bit
+inline constexpr unsigned kDriveTotalSectors32At = kBpbTotalSectors32At;  // 32-bit
+inline constexpr unsigned kDriveBpbLength = kBpbLength;
 // One byte of the six reserved ones, our own: 1 when the drive starts at or past sector
 // 2^32 of its disk, so that the hidden-sector field (then FFFFFFFF) cannot say where.
 inline constexpr unsigned kDriveStartBeyond32BitsAt = 25;

@@ -11,7 +11,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "fat_boot_sector.h"
+#include "sector_size.h"
 
 namespace dos {
 

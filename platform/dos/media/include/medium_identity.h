@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sector_size.h"
+
 namespace dos {
 
 // For an image file its device, inode and birth time (where statx gives one); for a
@@ -19,7 +21,7 @@ std::string MediumIdentity(int fd);
 // size and the export's name), and a fingerprint of its sector 0 when attached, which
 // tells apart two exports a server offered under the same name.
 std::string NbdExportIdentity(const std::string &uri, uint64_t size, const std::string &exportName,
-                              const unsigned char (&sector0)[512]);
+                              const unsigned char (&sector0)[kSectorSize]);
 
 // The fingerprint an identity ends in, "" for one without; and the identity without it.
 std::string IdentityFingerprint(const std::string &identity);
