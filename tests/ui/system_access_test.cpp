@@ -200,7 +200,7 @@ TEST_F(SystemAccessTest, ListNeverWaitsForThePermissionPrompt)
     ASSERT_EQ(std::system(("mkdir -p '" + block + "/loop'").c_str()), 0);
     std::ofstream(block + "/size") << "8192\n";
     std::ofstream(block + "/loop/backing_file") << dir_.file("disk.img");
-    const Outcome system = Run("env TARVIN_SYSFS_ROOT='" + dir_.file("sys") + "' " + TARVIN_BINARY + " --list --system");
+    const Outcome system = Run("env " + FakeSysfs(dir_.file("sys")) + " " + TARVIN_BINARY + " --list --system");
     EXPECT_EQ(system.status, 2) << system.out;
     EXPECT_EQ(system.err.find("waiting"), std::string::npos) << system.err;
     EXPECT_NE(system.err.find("tarvin: " + loop_ +
