@@ -17,6 +17,7 @@
 #include "ratio_reporter.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "machine_testing.h"
 #include "standard_disk_run.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "ratio_reporter.h"
 #include "read_loop.h"
 #include "machine.h"
+#include "machine_testing.h"
 #include "standard_disk_run.h"
 
 namespace {

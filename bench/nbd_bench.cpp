@@ -27,6 +27,7 @@
 #include "read_loop.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "machine_testing.h"
 #include "standard_disk_run.h"
 
 extern char **environ;

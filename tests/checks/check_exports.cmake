@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: Apache-2.0
 # Run as: cmake -DNM=<nm> -DLIBRARY=<lib.so> -DEXPECTED=<name;...> -P check_exports.cmake
-#     or: cmake -DNM=<nm> -DLIBRARY=<lib.so> -DHEADERS=<h;...> -DAPI_MACRO=<X_API> -P check_exports.cmake
+#     or: cmake -DNM=<nm> -DLIBRARY=<lib.so> -DHEADERS=<h;...> -DAPI_MACRO=<X_API> [-DALSO=<name;...>]
+#               -P check_exports.cmake
 # A shipped library exports exactly its API: the names given, or the functions its
-# public headers declare with its export macro. No test hook, no internals.
+# public headers declare with its export macro. No test hook, no internals. ALSO names
+# what a test build of a library exports besides (the tests' copy of libdoscalls.so).
 if(NOT DEFINED EXPECTED)
   set(EXPECTED)
   foreach(header IN LISTS HEADERS)
@@ -16,6 +18,7 @@ if(NOT DEFINED EXPECTED)
   if(EXPECTED STREQUAL "")
     message(FATAL_ERROR "no ${API_MACRO} declarations found in ${HEADERS}")
   endif()
+  list(APPEND EXPECTED ${ALSO})
 endif()
 list(SORT EXPECTED)
 

@@ -9,6 +9,7 @@
 #include "access_methods.h"
 #include "doscalls.h"
 #include "machine.h"
+#include "machine_testing.h"
 
 namespace {
 

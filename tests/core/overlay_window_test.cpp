@@ -10,6 +10,7 @@
 #include <string>
 
 #include "machine.h"
+#include "machine_testing.h"
 #include "pm_testing.h"
 #include "disk_images.h"
 #include "sector_run.h"

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "machine.h"
+#include "machine_testing.h"
 #include "session.h"
 
 namespace {

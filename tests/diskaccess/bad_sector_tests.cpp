@@ -18,6 +18,7 @@
 #include "backend_fixture.h"
 #include "kelmor.h"
 #include "machine.h"
+#include "machine_testing.h"
 
 namespace kelmortest {
 namespace {

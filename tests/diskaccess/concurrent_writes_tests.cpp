@@ -18,6 +18,7 @@
 #include "disk_images.h"
 #include "kelmor.h"
 #include "machine.h"
+#include "machine_testing.h"
 
 namespace kelmortest {
 namespace {

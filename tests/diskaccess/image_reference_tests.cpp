@@ -18,6 +18,7 @@
 #include "loop_device.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "machine_testing.h"
 #include "nbd_support.h"
 
 namespace kelmortest {

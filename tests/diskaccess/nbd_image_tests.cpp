@@ -26,6 +26,7 @@
 #include "kelmor_access_methods.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "machine_testing.h"
 #include "nbd_support.h"
 
 namespace kelmortest {

@@ -22,6 +22,7 @@
 
 #include "kelmor.h"
 #include "machine.h"
+#include "machine_testing.h"
 #include "sector_size.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "kelmor.h"
 #include "loop_device.h"
 #include "machine.h"
+#include "machine_testing.h"
 #include "pm_testing.h"
 #include "program.h"
 #include "resources.h"

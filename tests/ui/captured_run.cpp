@@ -17,6 +17,11 @@ CapturedRun RunCaptured(const std::string &command, const std::string &folder)
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileText(out), FileText(err)};
 }
 
+std::string FakeSysfs(const std::string &root)
+{
+    return "LD_LIBRARY_PATH='" DOSCALLS_TESTING_DIR "' TARVIN_SYSFS_ROOT='" + root + "'";
+}
+
 std::string FileText(const std::string &path)
 {
     std::ifstream in(path);

@@ -16,6 +16,11 @@ struct CapturedRun {
 // input from /dev/null and its output kept in files in `folder`.
 CapturedRun RunCaptured(const std::string &command, const std::string &folder);
 
+// The environment, as words of a command line, that runs the program on the tests' copy
+// of libdoscalls.so (in front of its own through the library path), listing this
+// machine's disks from the fake sysfs tree at `root`.
+std::string FakeSysfs(const std::string &root);
+
 // A whole file's text; "" when it cannot be read.
 std::string FileText(const std::string &path);
 

@@ -14,6 +14,7 @@
 #include "kelmor.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "machine_testing.h"
 #include "sector_size.h"
 #include "captured_run.h"
 #include "disk_images.h"

@@ -7,6 +7,7 @@
 
 #include "kelmor.h"
 #include "machine.h"
+#include "machine_testing.h"
 #include "pm_testing.h"
 #include "resources.h"
 #include "tarvin_fixture.h"

@@ -195,7 +195,7 @@ TEST_F(SystemAccessTest, ListNeverWaitsForThePermissionPrompt)
     ASSERT_EQ(std::system(("mkdir -p '" + block + "/loop'").c_str()), 0);
     std::ofstream(block + "/size") << "8192\n";
     std::ofstream(block + "/loop/backing_file") << image;
-    const Outcome system = Run("env TARVIN_SYSFS_ROOT='" + folder.file("sys") + "' " + TARVIN_BINARY + " --list --system");
+    const Outcome system = Run("env " + FakeSysfs(folder.file("sys")) + " " + TARVIN_BINARY + " --list --system");
     EXPECT_EQ(system.status, 2) << system.out;
     EXPECT_EQ(system.err.find("waiting"), std::string::npos) << system.err;
     EXPECT_NE(system.err.find("tarvin: " + loop +

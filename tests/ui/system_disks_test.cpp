@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // `tarvin --system`: this machine's whole disks, from a fake sysfs tree that names real
-// loop devices, so the test never depends on the machine's own disks. Needs root and
-// loop devices; skips elsewhere.
+// loop devices, so the test never depends on the machine's own disks. The program runs
+// on the tests' copy of libdoscalls.so, which lists that tree (FakeSysfs). Needs root
+// and loop devices; skips elsewhere.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -48,7 +49,7 @@ protected:
 
     Outcome Run(const std::string &arguments)
     {
-        return RunCaptured("TARVIN_SYSFS_ROOT='" + dir_.file("sys") + "' QT_QPA_PLATFORM=offscreen timeout 10 '" +
+        return RunCaptured(FakeSysfs(dir_.file("sys")) + " QT_QPA_PLATFORM=offscreen timeout 10 '" +
                                std::string(TARVIN_BINARY) + "' " + arguments,
                            dir_.path());
     }
@@ -171,8 +172,8 @@ protected:
     // Runs `command` as nobody with the fake tree `root`, and a system bus that is not there.
     Outcome Run(const std::string &root, const std::string &command)
     {
-        return RunCaptured("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups env TARVIN_SYSFS_ROOT='" +
-                               dir_.file(root) + "' DBUS_SYSTEM_BUS_ADDRESS='unix:path=" + dir_.file("no-bus") +
+        return RunCaptured("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups env " +
+                               FakeSysfs(dir_.file(root)) + " DBUS_SYSTEM_BUS_ADDRESS='unix:path=" + dir_.file("no-bus") +
                                "' XDG_STATE_HOME='" + dir_.file("state") +
                                "' QT_QPA_PLATFORM=offscreen timeout 20 " + command,
                            dir_.path());

@@ -3,6 +3,7 @@
 
 #include "hex_dump.h"
 #include "machine.h"
+#include "machine_testing.h"
 #include "pm_testing.h"
 #include "resources.h"
 #include "program.h"

@@ -17,6 +17,7 @@
 #include "kelmor.h"
 #include "machine.h"
 #include "machine_journal.h"
+#include "machine_testing.h"
 #include "terminal_text.h"
 
 namespace {

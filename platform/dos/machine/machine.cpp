@@ -108,19 +108,6 @@ uint32_t MachineAttachDisk(const char *path, uint32_t flags)
     });
 }
 
-void MachineReset(void)
-{
-    MachineState &machine = Machine();
-    std::lock_guard<std::mutex> guard(machine.mutex);
-    while (!machine.handles.empty())
-        machine.closeHandle(machine.handles.begin()->first);
-    machine.drives.clear();
-    machine.disks.clear();
-    machine.candidates.clear();
-    machine.media.clear();
-    AttachNotes().clear();
-}
-
 uint32_t MachineDeviceCount(void)
 {
     MachineState &machine = Machine();

@@ -3,7 +3,6 @@
 #include "machine_system.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -32,12 +31,6 @@ std::vector<ListedDisk> &Listed()
 {
     static std::vector<ListedDisk> listed;
     return listed;
-}
-
-std::string SysfsRoot()
-{
-    const char *root = std::getenv("TARVIN_SYSFS_ROOT");
-    return root && *root ? root : "/sys";
 }
 
 // Closes a descriptor on every way out until somebody takes it.

@@ -19,6 +19,10 @@ struct SystemDisk {
 // The disks under `sysfsRoot` + "/block" worth editing, in a stable order.
 std::vector<SystemDisk> ListSystemDisks(const std::string &sysfsRoot);
 
+// Where this machine's sysfs is: "/sys" in libdoscalls.so (sysfs_root.cpp); the tests'
+// copy of the library links its own, which names a fake tree.
+std::string SysfsRoot();
+
 }  // namespace dos
 
 #endif

@@ -76,22 +76,6 @@ bool DispatchOneQueued()
     return false;
 }
 
-void RunCurrentLevelUntilIdle()
-{
-    // Each round lets Qt deliver what is pending (paints, deferred deletes,
-    // timers due now), then runs the program's messages; a message may cause
-    // more events and the other way round.
-    for (int quietRounds = 0; quietRounds < 2;) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        bool ran = false;
-        while (DispatchOneQueued())
-            ran = true;
-        quietRounds = ran ? 0 : quietRounds + 1;
-    }
-}
-
 void ClearQueue()
 {
     queue.clear();

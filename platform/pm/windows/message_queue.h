@@ -16,9 +16,6 @@ void PopModalLevel();
 // WM_QUIT is never dispatched here: it stays for WinGetMsg.
 bool DispatchOneQueued();
 
-// Runs queued messages of the current level and Qt events until neither is left.
-void RunCurrentLevelUntilIdle();
-
 void ClearQueue();
 void WakeEventLoop();
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// Test hooks of the machine, from the test-support library dostesting: it stands between
-// the test program (and Kelmor in it) and libdoscalls.so by defining the disk services'
-// calls in the test executable, which the dynamic linker prefers. The shipped libraries
-// know nothing of it.
+// What tests do to the machine that the program never does. MachineReset is in the
+// tests' copy of libdoscalls.so (doscalls_testing). The hooks after it are the
+// test-support library dostesting: it stands between the test program (and Kelmor in it)
+// and libdoscalls.so by defining the disk services' calls in the test executable, which
+// the dynamic linker prefers. The shipped libraries know nothing of either.
 #ifndef TARVIN_MACHINE_TESTING_H
 #define TARVIN_MACHINE_TESTING_H
 
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "doscalls.h"
+
+// Detaches everything and closes every handle: the machine as before the first attach.
+// The strings the machine handed out go with it.
+extern "C" DOSCALLS_API void MachineReset(void);
 
 // One DosDevIOCtl as the device saw it.
 struct RecordedDeviceCall {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Test driver for the windowing layer (the static library pmtesting, for tests only).
 // It acts from outside, as a user would: it answers dialogs and boxes from inside their
-// loops, hears beeps through the layer's sound seam and logs messages by wrapping
+// loops, hears beeps by defining where DosBeep's tone goes and logs messages by wrapping
 // window procedures. Texts are code page 437, as everywhere in the API.
 #ifndef TARVIN_PM_TESTING_H
 #define TARVIN_PM_TESTING_H

@@ -76,7 +76,18 @@ int KeyOf(QChar character)
 
 void RunUntilIdle()
 {
-    pmwin::RunCurrentLevelUntilIdle();
+    // Each round lets Qt deliver what is pending (paints, deferred deletes,
+    // timers due now), then runs the program's messages of the current level; a
+    // message may cause more events and the other way round.
+    for (int quietRounds = 0; quietRounds < 2;) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        bool ran = false;
+        while (pmwin::DispatchOneQueued())
+            ran = true;
+        quietRounds = ran ? 0 : quietRounds + 1;
+    }
 }
 
 HWND FrameOf(HWND client)

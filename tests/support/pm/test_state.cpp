@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "test_state.h"
 
-#include "beep_sink.h"
+#include "tone.h"
 
-namespace pmtest {
-namespace {
-
-void RecordBeep(ULONG frequency, ULONG duration)
+// Where DosBeep's tone goes in a test: recorded, or sounded as the program does. The
+// library's own is left out of its internals (play_tone.cpp), so this one is the only.
+void pmwin::PlayTone(ULONG frequency, ULONG duration)
 {
-    State().beeps.push_back(Beep{frequency, duration});
+    pmtest::DriverState &state = pmtest::State();
+    if (state.recordBeeps)
+        state.beeps.push_back(pmtest::Beep{frequency, duration});
+    else
+        SoundTone(frequency, duration);
 }
 
-}  // namespace
+namespace pmtest {
 
 DriverState &State()
 {
@@ -21,12 +24,12 @@ DriverState &State()
 
 void InstallBeepRecorder()
 {
-    pmwin::SetBeepSink(RecordBeep);
+    State().recordBeeps = true;
 }
 
 void SoundBeeps()
 {
-    pmwin::SetBeepSink(nullptr);
+    State().recordBeeps = false;
 }
 
 void RecordBeeps()

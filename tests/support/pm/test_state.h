@@ -18,6 +18,7 @@ struct DriverState {
     bool lastDialogLeftOpen = false;
     std::deque<BoxAnswer> boxAnswers;
     std::vector<ShownBox> shownBoxes;
+    bool recordBeeps = false;  // else DosBeep sounds
     std::vector<Beep> beeps;
     bool logging = false;
     HWND loggedWindow = NULLHANDLE;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-/* The machine: which disks and drives exist. Set up before the program starts. */
+/* The machine: which disks and drives exist. Set up before the program starts and kept
+ * until it ends: nothing attached is ever detached. */
 #ifndef TARVIN_MACHINE_H
 #define TARVIN_MACHINE_H
 
@@ -50,7 +51,6 @@ extern "C" {
 
 DOSCALLS_API uint32_t MachineAttachDisk(const char *path, uint32_t flags); /* image file or block device; 0 or an error code */
 DOSCALLS_API uint32_t MachineAttachDemoDisks(uint32_t flags);              /* the built-in demo machine */
-DOSCALLS_API void     MachineReset(void);                                  /* detach everything */
 
 /* What an error code of the two attach calls means, as a short English phrase for a
  * one-line message ("too many disks: at most 16 can be attached"); never null. */
@@ -60,7 +60,7 @@ DOSCALLS_API const char *MachineAttachErrorText(uint32_t code);
 typedef struct MachineDevice {
     char        name;            /* drive letter 'A'..'Z', or disk character '0' + disk number */
     uint32_t    isPhysicalDisk;  /* 1 for a disk, 0 for a logical drive */
-    const char *source;          /* the attached path, or a description of a demo disk; valid until MachineReset */
+    const char *source;          /* the attached path, or a description of a demo disk; valid for the life of the process */
     uint32_t    disk;            /* disk number a drive lies on; 0 for a volume without a partition table */
     uint64_t    startSector;     /* first sector on its image or device */
     uint64_t    sectorCount;
@@ -92,12 +92,12 @@ DOSCALLS_API uint32_t MachineQueryDevice(uint32_t index, MachineDevice *device);
 
 typedef struct MachineNote {
     uint32_t    kind;            /* one of the MACHINE_NOTE_ kinds */
-    const char *source;          /* the attached path; valid until MachineReset */
+    const char *source;          /* the attached path; valid for the life of the process */
     uint32_t    partition;       /* 1-4 primaries, 5 on logical drives in chain order; a GPT entry's number; 0 for a whole table */
     uint64_t    startSector;     /* the entry as its table has it; 0 for a whole medium */
     uint64_t    sectorCount;
     uint64_t    mediumSectors;
-    const char *text;            /* one line naming source and partition; valid until MachineReset */
+    const char *text;            /* one line naming source and partition; valid for the life of the process */
 } MachineNote;
 
 DOSCALLS_API uint32_t MachineNoteCount(void);

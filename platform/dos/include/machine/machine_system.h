@@ -12,8 +12,7 @@ extern "C" {
 
 /* A whole disk of this machine, as sysfs lists it: SCSI/SATA, NVMe, MMC, virtio and USB
  * disks, and loop devices that have a backing file; never RAM disks, zram, partitions
- * or empty drives. The root of sysfs is $TARVIN_SYSFS_ROOT when set (for tests), else
- * /sys; the device node is "/dev/" + the name. */
+ * or empty drives. The device node is "/dev/" + the name. */
 typedef struct MachineSystemDisk {
     const char *path;       /* "/dev/sda" */
     const char *model;      /* "" where the system gives none */
