@@ -62,11 +62,6 @@ const std::unordered_map<char16_t, unsigned char> &EncodeTable()
 
 }  // namespace
 
-QChar CharFromCp437(unsigned char byte)
-{
-    return QChar(kDecoded[byte]);
-}
-
 QString FromCp437(std::string_view bytes)
 {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);

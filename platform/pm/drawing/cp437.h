@@ -13,7 +13,6 @@ namespace pmwin {
 
 QString FromCp437(std::string_view bytes);
 QString FromCp437(const char *text);           // zero-terminated; NULL gives ""
-QChar CharFromCp437(unsigned char byte);
 
 // A character with no code page 437 form becomes '?'.
 std::string ToCp437(const QString &text);
