@@ -6,27 +6,24 @@
 #include <unistd.h>
 
 #include "doscalls.h"
-#include "error_codes.h"
 
 namespace dos {
 
-int ReopenMedium(const Device &device, APIRET *code)
+Status ReopenMedium(const Device &device, int *fd)
 {
-    const int fd = device.medium->openDescription();
-    if (fd < 0)
-        *code = ErrnoToCode(errno, Transfer::Open);
-    return fd;
+    *fd = device.medium->openDescription();
+    return *fd < 0 ? Status::LastErrno(Transfer::Open) : Status::Ok();
 }
 
-APIRET ClaimExclusively(Handle &handle)
+Status ClaimExclusively(Handle &handle)
 {
     if (handle.claimFd >= 0 || handle.device.claimPath.empty())
-        return NO_ERROR;
+        return Status::Ok();
     const int fd = ::open(handle.device.claimPath.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
     if (fd < 0)
-        return errno == EBUSY ? ERROR_SHARING_VIOLATION : ErrnoToCode(errno, Transfer::Open);
+        return errno == EBUSY ? Status::Code(ERROR_SHARING_VIOLATION) : Status::LastErrno(Transfer::Open);
     handle.claimFd = fd;
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 void ReleaseClaim(Handle &handle)

@@ -69,27 +69,27 @@ void FillDiskParameters(const Device &disk, unsigned char *record)
     WriteLe32(record + kDiskTotalSectorsAt, uint32_t(std::min<uint64_t>(disk.sectors, 0xFFFFFFFFu)));
 }
 
-APIRET DecodeTrackLayout(const unsigned char *packet, size_t length, TrackRequest *request)
+Status DecodeTrackLayout(const unsigned char *packet, size_t length, TrackRequest *request)
 {
     if (!packet || length < TRACK_LAYOUT_HEADER_SIZE)
-        return ERROR_INVALID_PARAMETER;
+        return Status::Code(ERROR_INVALID_PARAMETER);
     TrackRequest r;
     r.head = ReadLe16(packet + kTrackHeadAt);
     r.cylinder = ReadLe16(packet + kTrackCylinderAt);
     const uint32_t firstEntry = ReadLe16(packet + kTrackFirstEntryAt);
     r.count = ReadLe16(packet + kTrackSectorCountAt);
     if (length < TRACK_LAYOUT_HEADER_SIZE + size_t(kTrackTableEntrySize) * (firstEntry + r.count))
-        return ERROR_INVALID_PARAMETER;
+        return Status::Code(ERROR_INVALID_PARAMETER);
     const unsigned char *table = packet + TRACK_LAYOUT_HEADER_SIZE + kTrackTableEntrySize * firstEntry;
     r.firstSector = r.count ? ReadLe16(table + kTrackEntryNumberAt) : 0;
     // One transfer moves the sectors, so the entries must name a consecutive run.
     for (uint32_t i = 0; i < r.count; ++i) {
         const unsigned char *entry = table + kTrackTableEntrySize * i;
         if (ReadLe16(entry + kTrackEntryNumberAt) != r.firstSector + i || ReadLe16(entry + kTrackEntrySizeAt) != kSectorSize)
-            return ERROR_INVALID_PARAMETER;
+            return Status::Code(ERROR_INVALID_PARAMETER);
     }
     *request = r;
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 }  // namespace dos

@@ -25,7 +25,7 @@ struct TrackRequest {
 
 // Reads the header and the table entries the call uses; 87 when the packet is too short
 // for them or they are not consecutive 512-byte sectors.
-APIRET DecodeTrackLayout(const unsigned char *packet, size_t length, TrackRequest *request);
+Status DecodeTrackLayout(const unsigned char *packet, size_t length, TrackRequest *request);
 
 }  // namespace dos
 

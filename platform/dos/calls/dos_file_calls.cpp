@@ -68,8 +68,8 @@ APIRET TransferAtFilePointer(HFILE handle, ULONG count, PULONG moved, bool Handl
             return ERROR_ACCESS_DENIED;
         if (!haveBuffer && count)
             return ERROR_INVALID_PARAMETER;
-        if (APIRET rc = move(*h))
-            return rc;
+        if (Status rc = move(*h); rc.failed())
+            return rc.code();
         h->position += count;
         if (moved)
             *moved = count;
@@ -105,24 +105,21 @@ APIRET DosOpen(PCSZ name, PHFILE handle, PULONG action, ULONG, ULONG, ULONG open
         h.device = *device;
         h.canRead = request.reads;
         h.canWrite = request.writes;
-        APIRET rc = NO_ERROR;
-        h.fd = ReopenMedium(h.device, &rc);
-        if (h.fd < 0)
-            return rc;
-        if (!TakeShareMode(h.fd, h.device.start, request))
-            rc = ERROR_SHARING_VIOLATION;
+        if (Status rc = ReopenMedium(h.device, &h.fd); rc.failed())
+            return rc.code();
+        Status rc = TakeShareMode(h.fd, h.device.start, request);
         // The kernel refuses a write open of a block device that is mounted or held.
-        if (rc == NO_ERROR && request.writes) {
+        if (rc.ok() && request.writes) {
             rc = ClaimExclusively(h);
             h.claimedByOpen = h.claimFd >= 0;
         }
         HFILE number = 0;
-        if (rc == NO_ERROR && (number = machine.addHandle(h)) == 0)
-            rc = ERROR_NOT_ENOUGH_MEMORY;
-        if (rc != NO_ERROR) {
+        if (rc.ok() && (number = machine.addHandle(h)) == 0)
+            rc = Status::Code(ERROR_NOT_ENOUGH_MEMORY);
+        if (rc.failed()) {
             ReleaseClaim(h);
             ::close(h.fd);
-            return rc;
+            return rc.code();
         }
         *handle = number;
         if (action)

@@ -8,7 +8,6 @@
 
 #include "block_device.h"
 #include "descriptor_medium.h"
-#include "error_codes.h"
 #include "image_format.h"
 #include "machine.h"
 #include "nbd_open.h"
@@ -38,62 +37,62 @@ int OpenPath(const std::string &path, MediumAccess access, bool *openedReadOnly)
     return ::open(path.c_str(), O_RDONLY | kOpenFlags);
 }
 
-APIRET CheckPath(const std::string &path)
+Status CheckPath(const std::string &path)
 {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
-    return IsMedium(st) ? NO_ERROR : MACHINE_ERROR_NOT_A_MEDIUM;
+        return Status::LastErrno(Transfer::Open);
+    return IsMedium(st) ? Status::Ok() : Status::Code(MACHINE_ERROR_NOT_A_MEDIUM);
 }
 
 // The descriptor must still be a medium (the path may have changed since it was looked
 // at); transfers then block as usual.
-APIRET CheckOpened(int fd, struct stat *st)
+Status CheckOpened(int fd, struct stat *st)
 {
     if (::fstat(fd, st) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
+        return Status::LastErrno(Transfer::Open);
     if (!IsMedium(*st))
-        return MACHINE_ERROR_NOT_A_MEDIUM;
+        return Status::Code(MACHINE_ERROR_NOT_A_MEDIUM);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
-    return NO_ERROR;
+        return Status::LastErrno(Transfer::Open);
+    return Status::Ok();
 }
 
 }  // namespace
 
-APIRET OpenMedium(const std::string &path, const MediumRequest &request, std::shared_ptr<Medium> *out)
+Status OpenMedium(const std::string &path, const MediumRequest &request, std::shared_ptr<Medium> *out)
 {
     const MediumAccess access = request.access;
     const bool saidNotRaw = request.format && !IsRaw(*request.format);
     if (IsNbdUri(path))
-        return saidNotRaw ? MACHINE_ERROR_FORMAT_NOT_RAW : OpenNbdUri(path, request, out);
-    if (APIRET rc = CheckPath(path))
+        return saidNotRaw ? Status::Code(MACHINE_ERROR_FORMAT_NOT_RAW) : OpenNbdUri(path, request, out);
+    if (Status rc = CheckPath(path); rc.failed())
         return rc;
     bool readOnly = true;
     const int fd = OpenPath(path, access, &readOnly);
     if (fd < 0)
-        return errno == EISDIR ? MACHINE_ERROR_NOT_A_MEDIUM : ErrnoToCode(errno, Transfer::Open);
+        return errno == EISDIR ? Status::Code(MACHINE_ERROR_NOT_A_MEDIUM) : Status::LastErrno(Transfer::Open);
     struct stat st;
-    if (APIRET rc = CheckOpened(fd, &st)) {
+    if (Status rc = CheckOpened(fd, &st); rc.failed()) {
         ::close(fd);
         return rc;
     }
     std::shared_ptr<Medium> medium;
     if (S_ISBLK(st.st_mode) && saidNotRaw) {
         ::close(fd);
-        return MACHINE_ERROR_FORMAT_NOT_RAW;
+        return Status::Code(MACHINE_ERROR_FORMAT_NOT_RAW);
     }
     const ImageFormat &format = request.format ? *request.format : SniffImageFormat(fd, DescriptorTextFor(path));
     if (S_ISBLK(st.st_mode)) {
         BlockDeviceInfo block;
-        if (int rc = QueryBlockDevice(fd, &block)) {
+        if (Status rc = QueryBlockDevice(fd, &block); rc.failed()) {
             ::close(fd);
-            return ErrnoToCode(rc, Transfer::Open);
+            return rc.during(Transfer::Open);
         }
         if (access == MediumAccess::ReadWrite && block.readOnly) {
             ::close(fd);
-            return ERROR_WRITE_PROTECT;
+            return Status::Code(ERROR_WRITE_PROTECT);
         }
         medium = std::make_shared<BlockDeviceMedium>(path, fd, block, st.st_rdev);
         medium->sectors = block.bytes / kSectorSize;
@@ -107,7 +106,7 @@ APIRET OpenMedium(const std::string &path, const MediumRequest &request, std::sh
     }
     medium->readOnly = readOnly;
     *out = std::move(medium);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 }  // namespace dos

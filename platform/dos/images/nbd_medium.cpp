@@ -15,10 +15,10 @@ namespace {
 
 // libnbd's errno for the failed call; a connection that is gone says ENOTCONN or
 // ESHUTDOWN, which the services report as a read or write fault like any EIO.
-int LastError()
+Status LastError()
 {
     const int error = Nbd().getErrno();
-    return error ? error : EIO;
+    return Status::Errno(error ? error : EIO);
 }
 
 }  // namespace
@@ -48,58 +48,58 @@ int NbdMedium::openDescription() const
     return ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
 }
 
-int NbdMedium::read(int, uint64_t offset, void *buffer, size_t count)
+Status NbdMedium::read(int, uint64_t offset, void *buffer, size_t count)
 {
     return readAt(offset, buffer, count);
 }
 
-int NbdMedium::write(int, uint64_t offset, const void *buffer, size_t count)
+Status NbdMedium::write(int, uint64_t offset, const void *buffer, size_t count)
 {
     return transfer([&] { return Nbd().aioPwrite(handle_, buffer, count, offset, NBD_NULL_COMPLETION, 0); });
 }
 
 // A server that cannot flush writes through at once.
-int NbdMedium::flush(int)
+Status NbdMedium::flush(int)
 {
     if (Nbd().canFlush(handle_) != 1)
-        return 0;
+        return Status::Ok();
     return transfer([&] { return Nbd().aioFlush(handle_, NBD_NULL_COMPLETION, 0); });
 }
 
-int NbdMedium::readAt(uint64_t offset, void *buffer, size_t count)
+Status NbdMedium::readAt(uint64_t offset, void *buffer, size_t count)
 {
     return readExport(offset, buffer, count);
 }
 
-int NbdMedium::readExport(uint64_t offset, void *buffer, size_t count) const
+Status NbdMedium::readExport(uint64_t offset, void *buffer, size_t count) const
 {
     return transfer([&] { return Nbd().aioPread(handle_, buffer, count, offset, NBD_NULL_COMPLETION, 0); });
 }
 
 // One request at a time: this thread alone then polls the connection for its answer.
-int NbdMedium::transfer(const std::function<int64_t()> &issue) const
+Status NbdMedium::transfer(const std::function<int64_t()> &issue) const
 {
     std::lock_guard<std::mutex> guard(transferMutex_);
     if (lost_)
-        return ETIMEDOUT;
+        return Status::Errno(ETIMEDOUT);
     const int64_t cookie = issue();
     return cookie < 0 ? LastError() : await(cookie);
 }
 
-int NbdMedium::await(int64_t cookie) const
+Status NbdMedium::await(int64_t cookie) const
 {
     using namespace std::chrono;
     const steady_clock::time_point deadline = steady_clock::now() + kAnswerTime;
     for (;;) {
         const int done = Nbd().aioCommandCompleted(handle_, uint64_t(cookie));
         if (done == 1)
-            return 0;
+            return Status::Ok();
         if (done < 0)
             return LastError();
         const int64_t left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
         if (left <= 0) {
             lost_ = true;
-            return ETIMEDOUT;
+            return Status::Errno(ETIMEDOUT);
         }
         if (Nbd().poll(handle_, int(left)) < 0)
             return LastError();
@@ -116,7 +116,7 @@ int NbdMedium::probeDescriptor() const
     const ExportReader reader = [this](uint64_t offset, void *buffer, size_t count) {
         return readExport(offset, buffer, count);
     };
-    if (FillProbeCopy(reader, sectors * kSectorSize, sectorSize_, probeCopy_) != 0)
+    if (FillProbeCopy(reader, sectors * kSectorSize, sectorSize_, probeCopy_).failed())
         return -1;
     return probeCopy_;
 }

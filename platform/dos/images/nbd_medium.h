@@ -33,10 +33,10 @@ public:
     const char *kind() const override { return kind_; }
     uint32_t logicalSectorSize() const override { return sectorSize_; }
     int openDescription() const override;
-    int read(int description, uint64_t offset, void *buffer, size_t count) override;
-    int write(int description, uint64_t offset, const void *buffer, size_t count) override;
-    int flush(int description) override;
-    int readAt(uint64_t offset, void *buffer, size_t count) override;
+    Status read(int description, uint64_t offset, void *buffer, size_t count) override;
+    Status write(int description, uint64_t offset, const void *buffer, size_t count) override;
+    Status flush(int description) override;
+    Status readAt(uint64_t offset, void *buffer, size_t count) override;
     int probeDescriptor() const override;
     std::string identity() const override { return identity_; }
 
@@ -47,10 +47,10 @@ public:
     static constexpr std::chrono::seconds kAnswerTime{30};
 
 private:
-    // Waits for the request's answer; 0 or an errno. Called with transferMutex_ held.
-    int await(int64_t cookie) const;
-    int transfer(const std::function<int64_t()> &issue) const;
-    int readExport(uint64_t offset, void *buffer, size_t count) const;
+    // Waits for the request's answer. Called with transferMutex_ held.
+    Status await(int64_t cookie) const;
+    Status transfer(const std::function<int64_t()> &issue) const;
+    Status readExport(uint64_t offset, void *buffer, size_t count) const;
 
     const char *const kind_;
     nbd_handle *const handle_;

@@ -307,12 +307,12 @@ QemuNbdChild::~QemuNbdChild()
         ::close(errors_);
 }
 
-APIRET QemuNbdChild::start(nbd_handle *handle, const std::string &image, const char *format, bool readOnly)
+Status QemuNbdChild::start(nbd_handle *handle, const std::string &image, const char *format, bool readOnly)
 {
     ChildPlan plan;
     const std::string server = FindProgram("qemu-nbd");
     if (server.empty())
-        return MACHINE_ERROR_NO_QEMU_NBD;
+        return Status::Code(MACHINE_ERROR_NO_QEMU_NBD);
     // The format is always named, so qemu never guesses it from the content; the path is
     // absolute, so it can be neither an option nor a protocol prefix.
     plan.arguments = {server, std::string("--format=") + format};
@@ -326,7 +326,7 @@ APIRET QemuNbdChild::start(nbd_handle *handle, const std::string &image, const c
 
     const std::string folder = MakeSocketFolder();
     if (folder.empty())
-        return MACHINE_ERROR_NBD_REFUSED;
+        return Status::Code(MACHINE_ERROR_NBD_REFUSED);
     const std::string socketPath = folder + "/nbd.sock";
     plan.listenFd = ListenOn(socketPath);
     errors_ = ::memfd_create("qemu-nbd errors", MFD_CLOEXEC);
@@ -339,18 +339,18 @@ APIRET QemuNbdChild::start(nbd_handle *handle, const std::string &image, const c
     ::unlink(socketPath.c_str());
     ::rmdir(folder.c_str());
     if (connected)
-        return NO_ERROR;
-    return pid_ > 0 ? refusal() : MACHINE_ERROR_NBD_REFUSED;
+        return Status::Ok();
+    return pid_ > 0 ? refusal() : Status::Code(MACHINE_ERROR_NBD_REFUSED);
 }
 
-APIRET QemuNbdChild::refusal()
+Status QemuNbdChild::refusal()
 {
     End(pid_);
     pid_ = -1;
     const std::string said = ReadAll(errors_);
     if (said.find("Failed to get") != std::string::npos && said.find("lock") != std::string::npos)
-        return MACHINE_ERROR_IMAGE_IN_USE;
-    return MACHINE_ERROR_NBD_REFUSED;
+        return Status::Code(MACHINE_ERROR_IMAGE_IN_USE);
+    return Status::Code(MACHINE_ERROR_NBD_REFUSED);
 }
 
 }  // namespace dos

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "machine_journal.h"
+
 namespace dos {
 
 namespace {
@@ -14,23 +16,25 @@ constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
 
 bool OwnedAndPrivate(const struct stat &st) { return st.st_uid == ::geteuid() && (st.st_mode & kWritableByOthers) == 0; }
 
-int Checked(int fd, bool wantFolder)
+Status NotTrusted() { return Status::Code(MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER); }
+
+Status Checked(int fd, bool wantFolder)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        const int rc = errno;
+        const Status rc = Status::LastErrno();
         ::close(fd);
         return rc;
     }
     if ((wantFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) || !OwnedAndPrivate(st)) {
         ::close(fd);
-        return kJournalNotTrusted;
+        return NotTrusted();
     }
-    return 0;
+    return Status::Ok();
 }
 
 // One folder below an open one; `parentFd` is closed either way.
-int OpenChecked(int parentFd, const std::string &name, bool create, int *dirFd)
+Status OpenChecked(int parentFd, const std::string &name, bool create, int *dirFd)
 {
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::openat(parentFd, name.c_str(), kFlags);
@@ -39,51 +43,51 @@ int OpenChecked(int parentFd, const std::string &name, bool create, int *dirFd)
     const int openError = errno;
     ::close(parentFd);
     if (fd < 0)
-        return openError == ELOOP || openError == ENOTDIR ? kJournalNotTrusted : openError;
-    if (int rc = Checked(fd, true))
+        return openError == ELOOP || openError == ENOTDIR ? NotTrusted() : Status::Errno(openError);
+    if (Status rc = Checked(fd, true); rc.failed())
         return rc;
     *dirFd = fd;
-    return 0;
+    return Status::Ok();
 }
 
 // The folders up to `end` of `folder`, made 0700 where missing and opened as they are.
-int OpenUnchecked(const std::string &folder, size_t end, bool create, int *dirFd)
+Status OpenUnchecked(const std::string &folder, size_t end, bool create, int *dirFd)
 {
     const std::string top = end == 0 ? "/" : folder.substr(0, end);
     if (create) {
         for (size_t slash = top.find('/', 1);; slash = top.find('/', slash + 1)) {
             if (::mkdir(top.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
-                return errno;
+                return Status::LastErrno();
             if (slash == std::string::npos)
                 break;
         }
     }
     *dirFd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return *dirFd < 0 ? errno : 0;
+    return *dirFd < 0 ? Status::LastErrno() : Status::Ok();
 }
 
 }  // namespace
 
-int OpenJournalFolder(const std::string &folder, size_t checkedFrom, bool create, int *dirFd)
+Status OpenJournalFolder(const std::string &folder, size_t checkedFrom, bool create, int *dirFd)
 {
     if (folder.empty() || folder[0] != '/')
-        return EINVAL;
+        return Status::Errno(EINVAL);
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     if (path == "/") {
         const int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
-            return errno;
-        if (int rc = Checked(fd, true))
+            return Status::LastErrno();
+        if (Status rc = Checked(fd, true); rc.failed())
             return rc;
         *dirFd = fd;
-        return 0;
+        return Status::Ok();
     }
     const size_t own = path.rfind('/');
     const size_t from = checkedFrom < own && path[checkedFrom] == '/' ? checkedFrom : own;
     int fd = -1;
-    if (int rc = OpenUnchecked(path, from, create, &fd))
+    if (Status rc = OpenUnchecked(path, from, create, &fd); rc.failed())
         return rc;
     for (size_t at = from; at != std::string::npos;) {
         const size_t next = path.find('/', at + 1);
@@ -91,14 +95,14 @@ int OpenJournalFolder(const std::string &folder, size_t checkedFrom, bool create
         at = next;
         if (name.empty())
             continue;
-        if (int rc = OpenChecked(fd, name, create, &fd))
+        if (Status rc = OpenChecked(fd, name, create, &fd); rc.failed())
             return rc;
     }
     *dirFd = fd;
-    return 0;
+    return Status::Ok();
 }
 
-int OpenJournalFile(int dirFd, const char *name, int flags, bool create, int *fd)
+Status OpenJournalFile(int dirFd, const char *name, int flags, bool create, int *fd)
 {
     // Never blocks on a FIFO someone put here: the type check below turns it away.
     const int base = flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
@@ -106,13 +110,13 @@ int OpenJournalFile(int dirFd, const char *name, int flags, bool create, int *fd
     if (opened < 0 && (!create || errno == EEXIST))
         opened = ::openat(dirFd, name, base);
     if (opened < 0)
-        return errno == ELOOP ? kJournalNotTrusted : errno;
-    if (int rc = Checked(opened, false))
+        return errno == ELOOP ? NotTrusted() : Status::LastErrno();
+    if (Status rc = Checked(opened, false); rc.failed())
         return rc;
     // Back to blocking I/O for the file's own reads and writes.
     ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
     *fd = opened;
-    return 0;
+    return Status::Ok();
 }
 
 }  // namespace dos

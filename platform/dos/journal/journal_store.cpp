@@ -15,6 +15,7 @@
 
 #include "file_io.h"
 #include "journal_folder.h"
+#include "machine_journal.h"
 
 namespace dos {
 
@@ -85,19 +86,19 @@ bool ParseSegmentName(const std::string &name, uint64_t *firstNumber)
 }
 
 // The segments of an open folder, oldest first.
-int ListSegments(int dirFd, std::vector<Segment> *segments)
+Status ListSegments(int dirFd, std::vector<Segment> *segments)
 {
     const int listingFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listingFd < 0)
-        return errno;
+        return Status::LastErrno();
     DIR *listing = ::fdopendir(listingFd);
     if (!listing) {
-        const int rc = errno;
+        const Status rc = Status::LastErrno();
         ::close(listingFd);
         return rc;
     }
     segments->clear();
-    int rc = 0;
+    Status rc;
     while (struct dirent *entry = ::readdir(listing)) {
         Segment s;
         s.name = entry->d_name;
@@ -106,23 +107,23 @@ int ListSegments(int dirFd, std::vector<Segment> *segments)
             continue;
         // A link or anything but a plain file under a segment's name was not made here.
         if (!S_ISREG(st.st_mode))
-            rc = kJournalNotTrusted;
+            rc = Status::Code(MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER);
         s.size = uint64_t(st.st_size);
         segments->push_back(s);
     }
     ::closedir(listing);
-    if (rc != 0)
+    if (rc.failed())
         return rc;
     std::sort(segments->begin(), segments->end(),
               [](const Segment &a, const Segment &b) { return a.firstNumber < b.firstNumber; });
-    return 0;
+    return Status::Ok();
 }
 
-int ReadWholeFile(int fd, std::vector<unsigned char> *bytes)
+Status ReadWholeFile(int fd, std::vector<unsigned char> *bytes)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0)
-        return errno;
+        return Status::LastErrno();
     bytes->resize(size_t(st.st_size));
     size_t done = 0;
     while (done < bytes->size()) {
@@ -130,29 +131,29 @@ int ReadWholeFile(int fd, std::vector<unsigned char> *bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return errno;
+            return Status::LastErrno();
         if (n == 0)
             break;
         done += size_t(n);
     }
     bytes->resize(done);
-    return 0;
+    return Status::Ok();
 }
 
 // Where the next record of the newest segment goes and the last number in it. The
 // trailer of an intact last record answers at once; else the segment is read, and a
 // torn tail after its last record (intact, or whole but damaged) is cut off, so the next
 // record follows one a reader steps over. Damage before that stays for --history to name.
-int FindSegmentEnd(int fd, const Segment &segment, uint64_t *end, uint64_t *lastNumber)
+Status FindSegmentEnd(int fd, const Segment &segment, uint64_t *end, uint64_t *lastNumber)
 {
     *end = 0;
     *lastNumber = segment.firstNumber - 1;
     struct stat st;
     if (::fstat(fd, &st) != 0)
-        return errno;
+        return Status::LastErrno();
     const uint64_t size = uint64_t(st.st_size);
     if (size == 0)
-        return 0;
+        return Status::Ok();
     unsigned char trailer[kJournalTrailerSize];
     uint32_t length = 0;
     uint64_t number = 0;
@@ -164,11 +165,11 @@ int FindSegmentEnd(int fd, const Segment &segment, uint64_t *end, uint64_t *last
             DecodeJournalRecord(last.data(), last.size(), &entry) == length && entry.number == number) {
             *end = size;
             *lastNumber = number;
-            return 0;
+            return Status::Ok();
         }
     }
     std::vector<unsigned char> bytes;
-    if (int rc = ReadWholeFile(fd, &bytes))
+    if (Status rc = ReadWholeFile(fd, &bytes); rc.failed())
         return rc;
     const SegmentScan scan = ScanJournalSegment(bytes.data(), bytes.size(), [](const JournalEntry &) {});
     *lastNumber = std::max(*lastNumber, scan.lastNumber);
@@ -176,34 +177,34 @@ int FindSegmentEnd(int fd, const Segment &segment, uint64_t *end, uint64_t *last
     if (!scan.damage.empty() && scan.damage.back().to == bytes.size() && !scan.damage.back().whole)
         *end = scan.damage.back().from;
     if (*end < bytes.size() && (::ftruncate(fd, off_t(*end)) != 0 || ::fdatasync(fd) != 0))
-        return errno;
-    return 0;
+        return Status::LastErrno();
+    return Status::Ok();
 }
 
-int OpenFolder(const JournalPlace &place, bool create, Fd *dir)
+Status OpenFolder(const JournalPlace &place, bool create, Fd *dir)
 {
     int fd = -1;
-    if (int rc = OpenJournalFolder(place.folder, place.checkedFrom, create, &fd))
+    if (Status rc = OpenJournalFolder(place.folder, place.checkedFrom, create, &fd); rc.failed())
         return rc;
     dir->reset(fd);
-    return 0;
+    return Status::Ok();
 }
 
-int OpenFile(int dirFd, const char *name, int flags, bool create, Fd *file)
+Status OpenFile(int dirFd, const char *name, int flags, bool create, Fd *file)
 {
     int fd = -1;
-    if (int rc = OpenJournalFile(dirFd, name, flags, create, &fd))
+    if (Status rc = OpenJournalFile(dirFd, name, flags, create, &fd); rc.failed())
         return rc;
     file->reset(fd);
-    return 0;
+    return Status::Ok();
 }
 
-int LockExclusively(int fd)
+Status LockExclusively(int fd)
 {
     while (::flock(fd, LOCK_EX) != 0)
         if (errno != EINTR)
-            return errno;
-    return 0;
+            return Status::LastErrno();
+    return Status::Ok();
 }
 
 uint64_t SegmentLimit(uint64_t limit) { return std::clamp(limit / 8, kSmallestSegment, kLargestSegment); }
@@ -221,27 +222,27 @@ void Prune(int dirFd, const std::vector<Segment> &segments, uint64_t limit)
 
 }  // namespace
 
-int AppendJournalEntry(const JournalPlace &place, uint64_t limit, JournalEntry *entry)
+Status AppendJournalEntry(const JournalPlace &place, uint64_t limit, JournalEntry *entry)
 {
     Fd dir;
-    if (int rc = OpenFolder(place, true, &dir))
+    if (Status rc = OpenFolder(place, true, &dir); rc.failed())
         return rc;
     Fd lock;
-    if (int rc = OpenFile(dir.get(), kLockName, O_RDWR, true, &lock))
+    if (Status rc = OpenFile(dir.get(), kLockName, O_RDWR, true, &lock); rc.failed())
         return rc;
-    if (int rc = LockExclusively(lock.get()))
+    if (Status rc = LockExclusively(lock.get()); rc.failed())
         return rc;
 
     std::vector<Segment> segments;
-    if (int rc = ListSegments(dir.get(), &segments))
+    if (Status rc = ListSegments(dir.get(), &segments); rc.failed())
         return rc;
     Fd segment;
     uint64_t end = 0;
     uint64_t lastNumber = 0;
     if (!segments.empty()) {
-        if (int rc = OpenFile(dir.get(), segments.back().name.c_str(), O_RDWR, false, &segment))
+        if (Status rc = OpenFile(dir.get(), segments.back().name.c_str(), O_RDWR, false, &segment); rc.failed())
             return rc;
-        if (int rc = FindSegmentEnd(segment.get(), segments.back(), &end, &lastNumber))
+        if (Status rc = FindSegmentEnd(segment.get(), segments.back(), &end, &lastNumber); rc.failed())
             return rc;
     }
     entry->number = lastNumber + 1;
@@ -253,10 +254,10 @@ int AppendJournalEntry(const JournalPlace &place, uint64_t limit, JournalEntry *
         fresh.name = SegmentName(fresh.firstNumber);
         segment.reset(::openat(dir.get(), fresh.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!segment.valid())
-            return errno;
+            return Status::LastErrno();
         // The new name must be as durable as the record in it.
         if (::fsync(dir.get()) != 0) {
-            const int rc = errno;
+            const Status rc = Status::LastErrno();
             ::unlinkat(dir.get(), fresh.name.c_str(), 0);
             return rc;
         }
@@ -264,10 +265,10 @@ int AppendJournalEntry(const JournalPlace &place, uint64_t limit, JournalEntry *
         end = 0;
     }
 
-    int rc = WriteFully(segment.get(), record.data(), record.size(), end);
-    if (rc == 0 && ::fdatasync(segment.get()) != 0)
-        rc = errno;
-    if (rc != 0) {
+    Status rc = Status::Errno(WriteFully(segment.get(), record.data(), record.size(), end));
+    if (rc.ok() && ::fdatasync(segment.get()) != 0)
+        rc = Status::LastErrno();
+    if (rc.failed()) {
         // A half-written record must not stay in front of the next one.
         if (::ftruncate(segment.get(), off_t(end)) == 0)
             ::fdatasync(segment.get());
@@ -275,85 +276,85 @@ int AppendJournalEntry(const JournalPlace &place, uint64_t limit, JournalEntry *
     }
     segments.back().size = end + record.size();
     Prune(dir.get(), segments, limit);
-    return 0;
+    return Status::Ok();
 }
 
 namespace {
 
 // The segments of a folder, oldest first; none when the folder does not exist.
-int ListFolder(const JournalPlace &place, Fd *dir, std::vector<Segment> *segments)
+Status ListFolder(const JournalPlace &place, Fd *dir, std::vector<Segment> *segments)
 {
     segments->clear();
-    if (int rc = OpenFolder(place, false, dir))
-        return rc == ENOENT ? 0 : rc;
+    if (Status rc = OpenFolder(place, false, dir); rc.failed())
+        return rc.isErrno(ENOENT) ? Status::Ok() : rc;
     return ListSegments(dir->get(), segments);
 }
 
 // The intact entries of one segment, oldest first, and its damage; none when a writer
 // has dropped it since the listing.
-int ReadSegment(int dirFd, const Segment &segment, std::vector<JournalEntry> *entries,
+Status ReadSegment(int dirFd, const Segment &segment, std::vector<JournalEntry> *entries,
                 std::vector<JournalDamage> *damage)
 {
     entries->clear();
     damage->clear();
     Fd file;
-    if (int rc = OpenFile(dirFd, segment.name.c_str(), O_RDONLY, false, &file))
-        return rc == ENOENT ? 0 : rc;
+    if (Status rc = OpenFile(dirFd, segment.name.c_str(), O_RDONLY, false, &file); rc.failed())
+        return rc.isErrno(ENOENT) ? Status::Ok() : rc;
     std::vector<unsigned char> bytes;
-    if (int rc = ReadWholeFile(file.get(), &bytes))
+    if (Status rc = ReadWholeFile(file.get(), &bytes); rc.failed())
         return rc;
     *damage = ScanJournalSegment(bytes.data(), bytes.size(),
                                  [&](const JournalEntry &entry) { entries->push_back(entry); })
                   .damage;
-    return 0;
+    return Status::Ok();
 }
 
 }  // namespace
 
-int VisitJournal(const JournalPlace &place, const std::function<bool(const JournalEntry &)> &take,
+Status VisitJournal(const JournalPlace &place, const std::function<bool(const JournalEntry &)> &take,
                  const JournalDamageSink &damaged)
 {
     Fd dir;
     std::vector<Segment> segments;
-    if (int rc = ListFolder(place, &dir, &segments))
+    if (Status rc = ListFolder(place, &dir, &segments); rc.failed())
         return rc;
     std::vector<JournalEntry> entries;
     std::vector<JournalDamage> damage;
     for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment) {
-        if (int rc = ReadSegment(dir.get(), *segment, &entries, &damage))
+        if (Status rc = ReadSegment(dir.get(), *segment, &entries, &damage); rc.failed())
             return rc;
         if (damaged)
             for (const JournalDamage &stretch : damage)
                 damaged(place.folder + "/" + segment->name, stretch);
         for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
             if (!take(*entry))
-                return 0;
+                return Status::Ok();
     }
-    return 0;
+    return Status::Ok();
 }
 
-int FindJournalEntry(const JournalPlace &place, uint64_t number, JournalEntry *found)
+Status FindJournalEntry(const JournalPlace &place, uint64_t number, JournalEntry *found)
 {
     Fd dir;
     std::vector<Segment> segments;
-    if (int rc = ListFolder(place, &dir, &segments))
+    if (Status rc = ListFolder(place, &dir, &segments); rc.failed())
         return rc;
     // The last segment that starts at or before the number is the only one that can hold it.
     auto after = std::upper_bound(segments.begin(), segments.end(), number,
                                   [](uint64_t n, const Segment &s) { return n < s.firstNumber; });
     if (after == segments.begin())
-        return ENOENT;
+        return Status::Errno(ENOENT);
     std::vector<JournalEntry> entries;
     std::vector<JournalDamage> damage;
-    if (int rc = ReadSegment(dir.get(), *std::prev(after), &entries, &damage))
+    if (Status rc = ReadSegment(dir.get(), *std::prev(after), &entries, &damage); rc.failed())
         return rc;
     for (JournalEntry &entry : entries) {
         if (entry.number == number) {
             *found = std::move(entry);
-            return 0;
+            return Status::Ok();
         }
     }
-    return ENOENT;
+    return Status::Errno(ENOENT);
 }
 
 }  // namespace dos

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "block_device.h"
-#include "error_codes.h"
 #include "handed_over_medium.h"
 #include "machine.h"
 #include "machine_state.h"
@@ -62,23 +61,23 @@ private:
     int fd_;
 };
 
-APIRET AttachHandedOver(OwnedDescriptor &owned, int fd, const char *path, uint32_t flags)
+Status AttachHandedOver(OwnedDescriptor &owned, int fd, const char *path, uint32_t flags)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
+        return Status::LastErrno(Transfer::Open);
     if (!S_ISBLK(st.st_mode))
-        return MACHINE_ERROR_NOT_A_MEDIUM;
+        return Status::Code(MACHINE_ERROR_NOT_A_MEDIUM);
     const int mode = ::fcntl(fd, F_GETFL);
     if (mode < 0)
-        return ErrnoToCode(errno, Transfer::Open);
+        return Status::LastErrno(Transfer::Open);
     ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK);
     BlockDeviceInfo info;
-    if (int rc = QueryBlockDevice(fd, &info))
-        return ErrnoToCode(rc, Transfer::Open);
+    if (Status rc = QueryBlockDevice(fd, &info); rc.failed())
+        return rc.during(Transfer::Open);
     const int lockFd = OpenDeviceLockFile(st.st_rdev);
     if (lockFd < 0)
-        return ErrnoToCode(errno, Transfer::Open);
+        return Status::LastErrno(Transfer::Open);
     OwnedDescriptor lockOwned(lockFd);
     auto medium = std::make_shared<HandedOverMedium>(path, fd, lockFd, info);
     owned.release();
@@ -87,13 +86,13 @@ APIRET AttachHandedOver(OwnedDescriptor &owned, int fd, const char *path, uint32
     medium->readOnly = (flags & MACHINE_READ_ONLY) != 0 || (mode & O_ACCMODE) == O_RDONLY || info.readOnly;
     MachineState &machine = Machine();
     std::lock_guard<std::mutex> guard(machine.mutex);
-    if (APIRET rc = AttachMedium(machine, medium))
+    if (Status rc = AttachMedium(machine, medium); rc.failed())
         return rc;
     // Direct I/O from here on keeps transfers sector-exact, as on every block device; it
     // waits until now because libblkid probes through plain reads. A device that refuses
     // it is still read and written whole sectors at a time.
     ::fcntl(fd, F_SETFL, (mode & ~O_NONBLOCK) | O_DIRECT);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 }  // namespace
@@ -137,7 +136,7 @@ uint32_t MachineAttachDescriptor(int fd, const char *path, uint32_t flags)
         const uint32_t format = flags & MACHINE_FORMAT_MASK;
         if (format != 0 && format != MACHINE_FORMAT_RAW)
             return MACHINE_ERROR_FORMAT_NOT_RAW;
-        return AttachHandedOver(owned, fd, path, flags);
+        return AttachHandedOver(owned, fd, path, flags).code();
     });
 }
 

@@ -10,7 +10,6 @@
 #include "disk_geometry.h"
 #include "doscalls.h"
 #include "drive_letters.h"
-#include "error_codes.h"
 #include "gpt_table.h"
 #include "machine.h"
 #include "mbr_layout.h"
@@ -68,7 +67,7 @@ bool Overlap(const ProbedPartition &a, const ProbedPartition &b)
 void ReadBootSector(Device &device)
 {
     unsigned char sector[kSectorSize];
-    if (device.sectors == 0 || device.medium->readAt(device.start * kSectorSize, sector, sizeof sector) != 0)
+    if (device.sectors == 0 || device.medium->readAt(device.start * kSectorSize, sector, sizeof sector).failed())
         return;
     device.hasBootSector = ReadPlausibleFatBootSector(sector, &device.bootSector);
 }
@@ -273,12 +272,12 @@ void TypeGptPartitions(const Medium &medium, uint32_t unit, const TrackGeometry 
     }
 }
 
-APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, const unsigned char *mbr,
+Status AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, const unsigned char *mbr,
                const AttachedTable &table, std::vector<DriveCandidate> *candidates, std::vector<Device> *disks,
                std::vector<AttachNote> *notes)
 {
     if (disks->size() >= MACHINE_MAX_DISKS)
-        return MACHINE_ERROR_TOO_MANY_DISKS;
+        return Status::Code(MACHINE_ERROR_TOO_MANY_DISKS);
     const TrackGeometry g = DiskGeometry(*medium, mbr, table);
     std::vector<ProbedPartition> partitions = table.partitions;
     const bool gpt = table.kind == TableKind::Gpt;
@@ -341,7 +340,7 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
         ReadBootSector(d);
         candidates->push_back(c);
     }
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 // A medium that holds neither a table nor a FAT volume is still a disk: repairing one is
@@ -391,20 +390,20 @@ std::deque<AttachNote> &AttachNotes()
     return notes;
 }
 
-APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium)
+Status AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium)
 {
     if (medium->sectors == 0)
-        return MACHINE_ERROR_EMPTY_MEDIUM;
+        return Status::Code(MACHINE_ERROR_EMPTY_MEDIUM);
     unsigned char first[kSectorSize];
-    if (int rc = medium->readAt(0, first, sizeof first))
-        return ErrnoToCode(rc, Transfer::Read);
+    if (Status rc = medium->readAt(0, first, sizeof first); rc.failed())
+        return rc.during(Transfer::Read);
 
     AttachedTable table;
     table.unit = TableUnit(*medium, first);
     // An NBD medium fills its probe copy anew on each call: one copy serves both probes.
     const int probe = medium->probeDescriptor();
-    if (int rc = ProbePartitionTable(probe, table.unit, &table.kind, &table.partitions))
-        return ErrnoToCode(rc, Transfer::Read);
+    if (Status rc = ProbePartitionTable(probe, table.unit, &table.kind, &table.partitions); rc.failed())
+        return rc.during(Transfer::Read);
     FatBpb bpb;
     const bool fatVolume = ReadPlausibleFatBootSector(first, &bpb);
     const bool emptyMbr = table.kind == TableKind::Mbr && table.partitions.empty();
@@ -420,12 +419,12 @@ APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium
     std::vector<Device> disks = machine.disks;
     std::vector<AttachNote> notes;
     if (table.kind != TableKind::None) {
-        if (APIRET rc = AddDisk(machine, medium, first, table, &candidates, &disks, &notes))
+        if (Status rc = AddDisk(machine, medium, first, table, &candidates, &disks, &notes); rc.failed())
             return rc;
     } else if (fatVolume) {
         candidates.push_back(VolumeDrive(medium, bpb, unsigned(machine.media.size())));
     } else {
-        if (APIRET rc = AddDisk(machine, medium, first, table, &candidates, &disks, &notes))
+        if (Status rc = AddDisk(machine, medium, first, table, &candidates, &disks, &notes); rc.failed())
             return rc;
         notes.push_back(UnrecognisedNote(medium, content));
     }
@@ -433,15 +432,15 @@ APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium
         notes.push_back(TailNote(medium));
 
     std::vector<Device> drives;
-    if (!AssignDriveLetters(candidates, &drives))
-        return MACHINE_ERROR_NO_DRIVE_LETTER;
+    if (Status rc = AssignDriveLetters(candidates, &drives); rc.failed())
+        return rc;
     std::deque<AttachNote> &allNotes = AttachNotes();
     allNotes.insert(allNotes.end(), notes.begin(), notes.end());
     machine.media.push_back(medium);
     machine.candidates = std::move(candidates);
     machine.drives = std::move(drives);
     machine.disks = std::move(disks);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 }  // namespace dos

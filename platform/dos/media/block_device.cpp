@@ -15,11 +15,11 @@
 
 namespace dos {
 
-int QueryBlockDevice(int fd, BlockDeviceInfo *info)
+Status QueryBlockDevice(int fd, BlockDeviceInfo *info)
 {
     BlockDeviceInfo result;
     if (::ioctl(fd, BLKGETSIZE64, &result.bytes) != 0)
-        return errno;
+        return Status::LastErrno();
     int readOnly = 0;
     if (::ioctl(fd, BLKROGET, &readOnly) == 0)
         result.readOnly = readOnly != 0;
@@ -29,7 +29,7 @@ int QueryBlockDevice(int fd, BlockDeviceInfo *info)
         result.sectorsPerTrack = geometry.sectors;
     }
     *info = result;
-    return 0;
+    return Status::Ok();
 }
 
 std::vector<KernelPartition> ListKernelPartitions(dev_t disk)

@@ -59,24 +59,24 @@ int DescriptorMedium::openDescription() const
     return reopen((readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
 }
 
-int DescriptorMedium::read(int description, uint64_t offset, void *buffer, size_t count)
+Status DescriptorMedium::read(int description, uint64_t offset, void *buffer, size_t count)
 {
-    return ReadFully(description, buffer, count, offset);
+    return Status::Errno(ReadFully(description, buffer, count, offset));
 }
 
-int DescriptorMedium::write(int description, uint64_t offset, const void *buffer, size_t count)
+Status DescriptorMedium::write(int description, uint64_t offset, const void *buffer, size_t count)
 {
-    return WriteFully(description, buffer, count, offset);
+    return Status::Errno(WriteFully(description, buffer, count, offset));
 }
 
-int DescriptorMedium::flush(int description)
+Status DescriptorMedium::flush(int description)
 {
-    return ::fdatasync(description) == 0 ? 0 : errno;
+    return ::fdatasync(description) == 0 ? Status::Ok() : Status::LastErrno();
 }
 
-int DescriptorMedium::readAt(uint64_t offset, void *buffer, size_t count)
+Status DescriptorMedium::readAt(uint64_t offset, void *buffer, size_t count)
 {
-    return ReadFully(fd_, buffer, count, offset);
+    return Status::Errno(ReadFully(fd_, buffer, count, offset));
 }
 
 std::string DescriptorMedium::identity() const
@@ -106,22 +106,22 @@ int BlockDeviceMedium::openDescription() const
     return reopen((readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_DIRECT);
 }
 
-int BlockDeviceMedium::read(int description, uint64_t offset, void *buffer, size_t count)
+Status BlockDeviceMedium::read(int description, uint64_t offset, void *buffer, size_t count)
 {
     return ReadSectorExact(description, alignment_, offset, buffer, count);
 }
 
-int BlockDeviceMedium::write(int description, uint64_t offset, const void *buffer, size_t count)
+Status BlockDeviceMedium::write(int description, uint64_t offset, const void *buffer, size_t count)
 {
     return WriteSectorExact(description, alignment_, offset, buffer, count);
 }
 
-int BlockDeviceMedium::readAt(uint64_t offset, void *buffer, size_t count)
+Status BlockDeviceMedium::readAt(uint64_t offset, void *buffer, size_t count)
 {
     if (directFd_ < 0) {
         directFd_ = reopen(O_RDONLY | O_DIRECT | O_CLOEXEC);
         if (directFd_ < 0)
-            return errno;
+            return Status::LastErrno();
     }
     return ReadSectorExact(directFd_, alignment_, offset, buffer, count);
 }

@@ -59,22 +59,22 @@ int HandedOverMedium::openDescription() const
     return ::open(path.c_str(), O_RDWR | O_CLOEXEC);
 }
 
-int HandedOverMedium::read(int, uint64_t offset, void *buffer, size_t count)
+Status HandedOverMedium::read(int, uint64_t offset, void *buffer, size_t count)
 {
     return readAt(offset, buffer, count);
 }
 
-int HandedOverMedium::write(int, uint64_t offset, const void *buffer, size_t count)
+Status HandedOverMedium::write(int, uint64_t offset, const void *buffer, size_t count)
 {
     return WriteSectorExact(fd_, alignment_, offset, buffer, count);
 }
 
-int HandedOverMedium::flush(int)
+Status HandedOverMedium::flush(int)
 {
-    return ::fdatasync(fd_) == 0 ? 0 : errno;
+    return ::fdatasync(fd_) == 0 ? Status::Ok() : Status::LastErrno();
 }
 
-int HandedOverMedium::readAt(uint64_t offset, void *buffer, size_t count)
+Status HandedOverMedium::readAt(uint64_t offset, void *buffer, size_t count)
 {
     return ReadSectorExact(fd_, alignment_, offset, buffer, count);
 }

@@ -16,10 +16,10 @@ public:
     ~DescriptorMedium() override;
 
     int openDescription() const override;
-    int read(int description, uint64_t offset, void *buffer, size_t count) override;
-    int write(int description, uint64_t offset, const void *buffer, size_t count) override;
-    int flush(int description) override;
-    int readAt(uint64_t offset, void *buffer, size_t count) override;
+    Status read(int description, uint64_t offset, void *buffer, size_t count) override;
+    Status write(int description, uint64_t offset, const void *buffer, size_t count) override;
+    Status flush(int description) override;
+    Status readAt(uint64_t offset, void *buffer, size_t count) override;
     int probeDescriptor() const override { return fd_; }
     std::string identity() const override;
 
@@ -65,9 +65,9 @@ public:
     const char *kind() const override { return "block device"; }
     uint32_t logicalSectorSize() const override { return alignment_; }
     int openDescription() const override;
-    int read(int description, uint64_t offset, void *buffer, size_t count) override;
-    int write(int description, uint64_t offset, const void *buffer, size_t count) override;
-    int readAt(uint64_t offset, void *buffer, size_t count) override;
+    Status read(int description, uint64_t offset, void *buffer, size_t count) override;
+    Status write(int description, uint64_t offset, const void *buffer, size_t count) override;
+    Status readAt(uint64_t offset, void *buffer, size_t count) override;
     bool driverGeometry(uint32_t *heads, uint32_t *sectorsPerTrack) const override;
     dev_t kernelDevice() const override { return device_; }
     std::string claimNode() const override { return reopenPath(); }

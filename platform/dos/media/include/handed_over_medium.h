@@ -22,10 +22,10 @@ public:
     const char *kind() const override { return "block device"; }
     uint32_t logicalSectorSize() const override { return alignment_; }
     int openDescription() const override;
-    int read(int description, uint64_t offset, void *buffer, size_t count) override;
-    int write(int description, uint64_t offset, const void *buffer, size_t count) override;
-    int flush(int description) override;
-    int readAt(uint64_t offset, void *buffer, size_t count) override;
+    Status read(int description, uint64_t offset, void *buffer, size_t count) override;
+    Status write(int description, uint64_t offset, const void *buffer, size_t count) override;
+    Status flush(int description) override;
+    Status readAt(uint64_t offset, void *buffer, size_t count) override;
     int probeDescriptor() const override { return fd_; }
     std::string identity() const override;
     bool driverGeometry(uint32_t *heads, uint32_t *sectorsPerTrack) const override;
