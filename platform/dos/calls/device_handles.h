@@ -9,7 +9,7 @@ namespace dos {
 
 // Opens the device's medium afresh (its own open file description), for reading and
 // writing unless the medium is read-only.
-Status ReopenMedium(const Device &device, int *fd);
+Status ReopenMedium(const Device &device, UniqueFd *fd);
 
 // Claims the device's block device exclusively (O_EXCL) for `handle` unless it already
 // holds the claim or there is nothing to claim; 32 when the kernel says it is busy.

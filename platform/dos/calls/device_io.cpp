@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "device_io.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "doscalls.h"
 #include "journal.h"
 #include "write_guard.h"
@@ -66,7 +62,7 @@ Status ReadDevice(const Handle &handle, uint64_t offset, void *buffer, size_t co
         return rc;
     if (count == 0)
         return Status::Ok();
-    return handle.device.medium->read(handle.fd, handle.device.start * kSectorSize + offset, buffer, count)
+    return handle.device.medium->read(handle.fd.get(), handle.device.start * kSectorSize + offset, buffer, count)
         .during(Transfer::Read);
 }
 
@@ -76,7 +72,7 @@ Status WriteDevice(const Handle &handle, uint64_t offset, const void *buffer, si
         return rc;
     if (count == 0)
         return Status::Ok();
-    return WriteUnderGuard(Machine(), *handle.device.medium, handle.fd, &handle,
+    return WriteUnderGuard(Machine(), *handle.device.medium, handle.fd.get(), &handle,
                            handle.device.start * kSectorSize + offset, buffer, count, AddressOf(handle.device), nullptr);
 }
 
@@ -90,7 +86,7 @@ Status JournalDeviceRun(Handle &handle, uint64_t offset, const void *buffer, siz
     Medium &medium = *handle.device.medium;
     const uint64_t at = handle.device.start * kSectorSize + offset;
     WriteGuard guard;
-    if (Status rc = guard.Take(Machine(), medium, handle.fd, &handle, at, count); rc.failed())
+    if (Status rc = guard.Take(Machine(), medium, handle.fd.get(), &handle, at, count); rc.failed())
         return rc;
     if (!medium.reaches(at + count))
         return Status::Code(ERROR_SECTOR_NOT_FOUND);
@@ -107,12 +103,10 @@ Status WriteMediumGuarded(MachineState &machine, const std::shared_ptr<Medium> &
         return Status::Code(ERROR_SECTOR_NOT_FOUND);
     // A description of its own, so the range lock and intents are told apart from every
     // handle's.
-    const int fd = medium->openDescription();
-    if (fd < 0)
-        return Status::LastErrno(Transfer::Open);
-    const Status rc = WriteUnderGuard(machine, *medium, fd, nullptr, offset, buffer, count, address, check);
-    ::close(fd);
-    return rc;
+    UniqueFd fd;
+    if (Status rc = medium->openDescription(&fd); rc.failed())
+        return rc.during(Transfer::Open);
+    return WriteUnderGuard(machine, *medium, fd.get(), nullptr, offset, buffer, count, address, check);
 }
 
 }  // namespace dos

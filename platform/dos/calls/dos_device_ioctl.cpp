@@ -41,18 +41,18 @@ Status Lock(Handle &h)
         return Status::Ok();
     // A read-only medium gives read-only descriptions; their shared range lock still
     // keeps out anybody who locks to write.
-    if (Status rc = LockRange(h.fd, !h.device.medium->readOnly, LockOffset(h), LockLength(h)); rc.failed())
+    if (Status rc = LockRange(h.fd.get(), !h.device.medium->readOnly, LockOffset(h), LockLength(h)); rc.failed())
         return rc;
     Status rc;
     if (h.device.medium->kernelDevice() != 0) {
         rc = ClaimExclusively(h).ok() ? Status::Ok() : Status::Code(ERROR_DRIVE_LOCKED);
-        if (rc.ok() && ::flock(h.fd, LOCK_EX | LOCK_NB) != 0)
+        if (rc.ok() && ::flock(h.fd.get(), LOCK_EX | LOCK_NB) != 0)
             rc = Status::Code(ERROR_DRIVE_LOCKED);
     }
     if (rc.failed()) {
         if (!h.claimedByOpen)
             ReleaseClaim(h);
-        UnlockRange(h.fd, LockOffset(h), LockLength(h));
+        UnlockRange(h.fd.get(), LockOffset(h), LockLength(h));
         return rc;
     }
     h.locked = true;
@@ -64,9 +64,9 @@ Status Unlock(Handle &h)
     h.announcedRun = JournaledRun();
     if (!h.locked)
         return Status::Ok();
-    UnlockRange(h.fd, LockOffset(h), LockLength(h));
+    UnlockRange(h.fd.get(), LockOffset(h), LockLength(h));
     if (h.device.medium->kernelDevice() != 0)
-        ::flock(h.fd, LOCK_UN);
+        ::flock(h.fd.get(), LOCK_UN);
     if (!h.claimedByOpen)
         ReleaseClaim(h);
     h.locked = false;

@@ -2,7 +2,6 @@
 // DosOpen, DosClose, DosSetFilePtr, DosRead, DosWrite: a drive opened for direct access
 // as one run of bytes.
 #include <cstdint>
-#include <unistd.h>
 
 #include "device_handles.h"
 #include "device_io.h"
@@ -107,20 +106,18 @@ APIRET DosOpen(PCSZ name, PHFILE handle, PULONG action, ULONG, ULONG, ULONG open
         h.canWrite = request.writes;
         if (Status rc = ReopenMedium(h.device, &h.fd); rc.failed())
             return rc.code();
-        Status rc = TakeShareMode(h.fd, h.device.start, request);
-        // The kernel refuses a write open of a block device that is mounted or held.
-        if (rc.ok() && request.writes) {
-            rc = ClaimExclusively(h);
-            h.claimedByOpen = h.claimFd >= 0;
-        }
-        HFILE number = 0;
-        if (rc.ok() && (number = machine.addHandle(h)) == 0)
-            rc = Status::Code(ERROR_NOT_ENOUGH_MEMORY);
-        if (rc.failed()) {
-            ReleaseClaim(h);
-            ::close(h.fd);
+        // On failure the handle's claim and description close as it goes.
+        if (Status rc = TakeShareMode(h.fd.get(), h.device.start, request); rc.failed())
             return rc.code();
+        // The kernel refuses a write open of a block device that is mounted or held.
+        if (request.writes) {
+            if (Status rc = ClaimExclusively(h); rc.failed())
+                return rc.code();
+            h.claimedByOpen = h.claimFd.valid();
         }
+        const HFILE number = machine.addHandle(std::move(h));
+        if (number == 0)
+            return ERROR_NOT_ENOUGH_MEMORY;
         *handle = number;
         if (action)
             *action = kFileExisted;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // DosPhysicalDisk (count disks, get and free a disk handle) and DosQueryCurrentDisk.
 #include <cstring>
-#include <unistd.h>
 
 #include "device_handles.h"
 #include "device_name.h"
@@ -44,11 +43,9 @@ Status GetDiskHandle(MachineState &machine, PVOID result, ULONG resultLength, PV
     h.canWrite = !disk->medium->readOnly;
     if (Status rc = ReopenMedium(h.device, &h.fd); rc.failed())
         return rc;
-    const HFILE number = machine.addHandle(h);
-    if (number == 0) {
-        ::close(h.fd);
+    const HFILE number = machine.addHandle(std::move(h));
+    if (number == 0)
         return Status::Code(ERROR_NOT_ENOUGH_MEMORY);
-    }
     const USHORT value = USHORT(number);
     std::memcpy(result, &value, sizeof value);
     return Status::Ok();

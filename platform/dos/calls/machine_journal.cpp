@@ -9,7 +9,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "device_io.h"
 #include "journal.h"
@@ -164,10 +163,8 @@ uint32_t MachineJournalCheckFolder(char *folder, uint32_t size)
         }
         if (!settings.enabled)
             return NO_ERROR;
-        int fd = -1;
-        const Status rc = OpenJournalFolder(settings.folder, settings.checkedFrom, false, &fd);
-        if (rc.ok())
-            ::close(fd);
+        UniqueFd dir;
+        const Status rc = OpenJournalFolder(settings.folder, settings.checkedFrom, false, &dir);
         return rc.isErrno(ENOENT) ? NO_ERROR : rc.during(Transfer::Read).code();
     });
 }

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "block_device.h"
 #include "descriptor_medium.h"
@@ -23,18 +22,22 @@ bool IsMedium(const struct stat &st) { return S_ISREG(st.st_mode) || S_ISBLK(st.
 
 // Non-blocking, so that whatever took the path's place since it was looked at cannot
 // hang the open, and never as a controlling terminal; the caller checks what it got.
-int OpenPath(const std::string &path, MediumAccess access, bool *openedReadOnly)
+Status OpenPath(const std::string &path, MediumAccess access, bool *openedReadOnly, UniqueFd *opened)
 {
     constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     *openedReadOnly = true;
+    int fd = -1;
     if (access != MediumAccess::ReadOnly) {
-        const int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
-        if (fd >= 0 || access == MediumAccess::ReadWrite || !RefusesWriting(errno)) {
+        fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
+        if (fd >= 0 || access == MediumAccess::ReadWrite || !RefusesWriting(errno))
             *openedReadOnly = false;
-            return fd;
-        }
     }
-    return ::open(path.c_str(), O_RDONLY | kOpenFlags);
+    if (*openedReadOnly)
+        fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
+    if (fd < 0)
+        return Status::LastErrno(Transfer::Open);
+    opened->reset(fd);
+    return Status::Ok();
 }
 
 Status CheckPath(const std::string &path)
@@ -70,37 +73,31 @@ Status OpenMedium(const std::string &path, const MediumRequest &request, std::sh
     if (Status rc = CheckPath(path); rc.failed())
         return rc;
     bool readOnly = true;
-    const int fd = OpenPath(path, access, &readOnly);
-    if (fd < 0)
-        return errno == EISDIR ? Status::Code(MACHINE_ERROR_NOT_A_MEDIUM) : Status::LastErrno(Transfer::Open);
+    UniqueFd fd;
+    if (Status rc = OpenPath(path, access, &readOnly, &fd); rc.failed())
+        return rc.isErrno(EISDIR) ? Status::Code(MACHINE_ERROR_NOT_A_MEDIUM) : rc;
     struct stat st;
-    if (Status rc = CheckOpened(fd, &st); rc.failed()) {
-        ::close(fd);
+    if (Status rc = CheckOpened(fd.get(), &st); rc.failed())
         return rc;
-    }
     std::shared_ptr<Medium> medium;
-    if (S_ISBLK(st.st_mode) && saidNotRaw) {
-        ::close(fd);
+    if (S_ISBLK(st.st_mode) && saidNotRaw)
         return Status::Code(MACHINE_ERROR_FORMAT_NOT_RAW);
-    }
-    const ImageFormat &format = request.format ? *request.format : SniffImageFormat(fd, DescriptorTextFor(path));
+    const ImageFormat &format =
+        request.format ? *request.format : SniffImageFormat(fd.get(), DescriptorTextFor(path));
     if (S_ISBLK(st.st_mode)) {
         BlockDeviceInfo block;
-        if (Status rc = QueryBlockDevice(fd, &block); rc.failed()) {
-            ::close(fd);
+        if (Status rc = QueryBlockDevice(fd.get(), &block); rc.failed())
             return rc.during(Transfer::Open);
-        }
-        if (access == MediumAccess::ReadWrite && block.readOnly) {
-            ::close(fd);
+        if (access == MediumAccess::ReadWrite && block.readOnly)
             return Status::Code(ERROR_WRITE_PROTECT);
-        }
-        medium = std::make_shared<BlockDeviceMedium>(path, fd, block, st.st_rdev);
+        medium = std::make_shared<BlockDeviceMedium>(path, std::move(fd), block, st.st_rdev);
         medium->sectors = block.bytes / kSectorSize;
         readOnly = readOnly || block.readOnly;
     } else if (!IsRaw(format)) {
-        return OpenImageThroughQemu(path, fd, format, readOnly, request, out);
+        return OpenImageThroughQemu(path, std::move(fd), format, readOnly, request, out);
     } else {
-        medium = std::make_shared<ImageFileMedium>(path, fd, request.sectorSize ? request.sectorSize : kSectorSize);
+        medium = std::make_shared<ImageFileMedium>(path, std::move(fd),
+                                                   request.sectorSize ? request.sectorSize : kSectorSize);
         medium->sectors = uint64_t(st.st_size) / kSectorSize;
         medium->tailBytes = uint64_t(st.st_size) % kSectorSize;
     }

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include "nbd_library.h"
 #include "nbd_probe_copy.h"
@@ -24,9 +23,9 @@ Status LastError()
 }  // namespace
 
 NbdMedium::NbdMedium(std::string source, const char *kind, nbd_handle *handle, std::unique_ptr<QemuNbdChild> server,
-                     int companion, uint32_t sectorSize)
-    : Medium(std::move(source)), kind_(kind), handle_(handle), server_(std::move(server)), companion_(companion),
-      sectorSize_(sectorSize)
+                     UniqueFd companion, uint32_t sectorSize)
+    : Medium(std::move(source)), kind_(kind), handle_(handle), server_(std::move(server)),
+      companion_(std::move(companion)), sectorSize_(sectorSize)
 {
 }
 
@@ -37,15 +36,16 @@ NbdMedium::~NbdMedium()
     if (!lost_)
         Nbd().shutdown(handle_, 0);
     Nbd().close(handle_);
-    ::close(companion_);
-    if (probeCopy_ >= 0)
-        ::close(probeCopy_);
 }
 
-int NbdMedium::openDescription() const
+Status NbdMedium::openDescription(UniqueFd *description) const
 {
-    const std::string path = "/proc/self/fd/" + std::to_string(companion_);
-    return ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    const std::string path = "/proc/self/fd/" + std::to_string(companion_.get());
+    const int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0)
+        return Status::LastErrno();
+    description->reset(fd);
+    return Status::Ok();
 }
 
 Status NbdMedium::read(int, uint64_t offset, void *buffer, size_t count)
@@ -109,16 +109,16 @@ Status NbdMedium::await(int64_t cookie) const
 int NbdMedium::probeDescriptor() const
 {
     std::lock_guard<std::mutex> guard(probeMutex_);
-    if (probeCopy_ < 0)
-        probeCopy_ = ::memfd_create("tarvin nbd probe", MFD_CLOEXEC);
-    if (probeCopy_ < 0)
+    if (!probeCopy_.valid())
+        probeCopy_.reset(::memfd_create("tarvin nbd probe", MFD_CLOEXEC));
+    if (!probeCopy_.valid())
         return -1;
     const ExportReader reader = [this](uint64_t offset, void *buffer, size_t count) {
         return readExport(offset, buffer, count);
     };
-    if (FillProbeCopy(reader, sectors * kSectorSize, sectorSize_, probeCopy_).failed())
+    if (FillProbeCopy(reader, sectors * kSectorSize, sectorSize_, probeCopy_.get()).failed())
         return -1;
-    return probeCopy_;
+    return probeCopy_.get();
 }
 
 }  // namespace dos

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "medium_identity.h"
@@ -56,11 +55,12 @@ Status MakeMedium(const std::string &source, const char *kind, Connection &conne
     const int serverReadOnly = Nbd().isReadOnly(connection.handle);
     if (request.access == MediumAccess::ReadWrite && serverReadOnly == 1)
         return Status::Code(ERROR_WRITE_PROTECT);
-    const int companion = ::memfd_create("tarvin nbd locks", MFD_CLOEXEC);
-    if (companion < 0)
+    UniqueFd companion(::memfd_create("tarvin nbd locks", MFD_CLOEXEC));
+    if (!companion.valid())
         return Status::LastErrno(Transfer::Open);
     const uint32_t sectorSize = SectorSizeOf(connection.handle, request);
-    auto medium = std::make_shared<NbdMedium>(source, kind, connection.release(), std::move(server), companion, sectorSize);
+    auto medium = std::make_shared<NbdMedium>(source, kind, connection.release(), std::move(server),
+                                              std::move(companion), sectorSize);
     medium->sectors = uint64_t(size) / kSectorSize;
     medium->tailBytes = uint64_t(size) % kSectorSize;
     medium->readOnly = readOnly || serverReadOnly != 0;
@@ -132,14 +132,14 @@ Status OpenNbdUri(const std::string &uri, const MediumRequest &request, std::sha
     return Status::Ok();
 }
 
-Status OpenImageThroughQemu(const std::string &path, int fd, const ImageFormat &format, bool readOnly,
+Status OpenImageThroughQemu(const std::string &path, UniqueFd fd, const ImageFormat &format, bool readOnly,
                             const MediumRequest &request, std::shared_ptr<Medium> *out)
 {
-    const std::string file = MediumIdentity(fd);
+    const std::string file = MediumIdentity(fd.get());
     const std::string identity = file.empty() ? "" : std::string(format.qemuName) + " " + file;
     struct stat attached;
-    const bool examined = ::fstat(fd, &attached) == 0;
-    ::close(fd);
+    const bool examined = ::fstat(fd.get(), &attached) == 0;
+    fd.reset();
     char canonical[PATH_MAX];
     if (!examined || !::realpath(path.c_str(), canonical))
         return Status::LastErrno(Transfer::Open);

@@ -15,9 +15,9 @@ namespace dos {
 // `uri` is one IsNbdUri accepts.
 Status OpenNbdUri(const std::string &uri, const MediumRequest &request, std::shared_ptr<Medium> *medium);
 
-// `fd` is the image opened at `path` (closed here, whatever the outcome), `readOnly` how
-// it was opened.
-Status OpenImageThroughQemu(const std::string &path, int fd, const ImageFormat &format, bool readOnly,
+// `fd` is the image opened at `path` (closed here once examined), `readOnly` how it was
+// opened.
+Status OpenImageThroughQemu(const std::string &path, UniqueFd fd, const ImageFormat &format, bool readOnly,
                             const MediumRequest &request, std::shared_ptr<Medium> *medium);
 
 }  // namespace dos

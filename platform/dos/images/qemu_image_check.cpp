@@ -17,6 +17,7 @@
 #include "machine.h"
 #include "qemu_info_json.h"
 #include "qemu_nbd_child.h"
+#include "unique_fd.h"
 
 extern char **environ;
 
@@ -140,12 +141,14 @@ std::string Resolved(const std::string &name, const std::string &folder)
 // Without a format qemu-img finds one as qemu-nbd would for a backing file.
 Status ImageReport(const std::string &qemuImg, const std::string &image, const std::string &format, std::string *report)
 {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0)
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
         return Status::LastErrno();
+    UniqueFd readEnd(ends[0]);
+    UniqueFd writeEnd(ends[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     std::vector<std::string> arguments = {qemuImg, "info", "--output=json", "-U"};
@@ -159,14 +162,12 @@ Status ImageReport(const std::string &qemuImg, const std::string &image, const s
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, qemuImg.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
+    writeEnd.reset();
+    if (spawned != 0)
         return Status::Errno(spawned);
-    }
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(out[0], buffer, sizeof(buffer));
+        const ssize_t n = ::read(readEnd.get(), buffer, sizeof(buffer));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -174,7 +175,7 @@ Status ImageReport(const std::string &qemuImg, const std::string &image, const s
         if (report->size() < kLongestReport)
             report->append(buffer, size_t(n));
     }
-    ::close(out[0]);
+    readEnd.reset();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -192,10 +193,8 @@ bool BacksAClaimedLoopDevice(const struct stat &file)
         for (const KernelPartition &partition : ListKernelPartitions(loop.device))
             nodes.push_back(partition.node);
         for (const std::string &node : nodes) {
-            const int fd = ::open(node.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-            if (fd >= 0)
-                ::close(fd);
-            else if (errno == EBUSY)
+            const UniqueFd claim(::open(node.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+            if (!claim.valid() && errno == EBUSY)
                 return true;
         }
     }
@@ -221,20 +220,18 @@ public:
     {
         if (depth > kLongestChain)
             return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
-        const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
+        UniqueFd fd(::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        if (!fd.valid())
             return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
         struct stat st;
-        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        if (regular && depth == 0 && !IsSameFile(st, top_)) {
-            ::close(fd);
+        const bool regular = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
+        if (regular && depth == 0 && !IsSameFile(st, top_))
             return Status::Code(MACHINE_ERROR_NBD_REFUSED);
-        }
         // qemu probes a backing file's format, and takes a descriptor whatever its name.
-        const std::string found = SniffImageFormat(fd, DescriptorText::Counts).qemuName;
+        const std::string found = SniffImageFormat(fd.get(), DescriptorText::Counts).qemuName;
         const std::string told = format.empty() ? found : format;
-        const std::vector<HeaderName> names = regular ? NamesInHeader(fd, told) : std::vector<HeaderName>{};
-        ::close(fd);
+        const std::vector<HeaderName> names = regular ? NamesInHeader(fd.get(), told) : std::vector<HeaderName>{};
+        fd.reset();
         if (!regular)
             return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
         for (const HeaderName &name : names)
@@ -282,13 +279,13 @@ private:
         if (!IsPlainLocalName(name) || ::stat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
             return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
         const bool written = writing_ && use == Use::AsTheImage;
-        const int fd = ::open(name.c_str(), (written ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
+        UniqueFd fd(::open(name.c_str(), (written ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        if (!fd.valid())
             return Status::Code(written && IsRefusedWrite(errno) ? MACHINE_ERROR_UNWRITABLE_PART
                                                                   : MACHINE_ERROR_UNSAFE_BACKING);
         struct stat st;
-        const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && IsSameFile(st, named);
-        ::close(fd);
+        const bool same = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && IsSameFile(st, named);
+        fd.reset();
         if (!same)
             return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
         if (written && st.st_uid != top_.st_uid)

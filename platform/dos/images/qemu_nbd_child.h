@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "status.h"
+#include "unique_fd.h"
 
 struct nbd_handle;
 
@@ -49,7 +50,7 @@ private:
     Status refusal();  // why a started child refused, after it ended
 
     pid_t pid_ = -1;
-    int errors_ = -1;  // the child's standard error, kept in memory
+    UniqueFd errors_;  // the child's standard error, kept in memory
 };
 
 }  // namespace dos

@@ -18,40 +18,37 @@ bool OwnedAndPrivate(const struct stat &st) { return st.st_uid == ::geteuid() &&
 
 Status NotTrusted() { return Status::Code(MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER); }
 
-Status Checked(int fd, bool wantFolder)
+Status Checked(const UniqueFd &fd, bool wantFolder)
 {
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const Status rc = Status::LastErrno();
-        ::close(fd);
-        return rc;
-    }
-    if ((wantFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) || !OwnedAndPrivate(st)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0)
+        return Status::LastErrno();
+    if ((wantFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) || !OwnedAndPrivate(st))
         return NotTrusted();
-    }
     return Status::Ok();
 }
 
-// One folder below an open one; `parentFd` is closed either way.
-Status OpenChecked(int parentFd, const std::string &name, bool create, int *dirFd)
+// Goes one folder down from `dir`, which then holds the folder below; the one above is
+// closed either way.
+Status OpenChecked(UniqueFd *dir, const std::string &name, bool create)
 {
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::openat(parentFd, name.c_str(), kFlags);
-    if (fd < 0 && errno == ENOENT && create && (::mkdirat(parentFd, name.c_str(), 0700) == 0 || errno == EEXIST))
-        fd = ::openat(parentFd, name.c_str(), kFlags);
+    UniqueFd below(::openat(dir->get(), name.c_str(), kFlags));
+    if (!below.valid() && errno == ENOENT && create &&
+        (::mkdirat(dir->get(), name.c_str(), 0700) == 0 || errno == EEXIST))
+        below.reset(::openat(dir->get(), name.c_str(), kFlags));
     const int openError = errno;
-    ::close(parentFd);
-    if (fd < 0)
+    dir->reset();
+    if (!below.valid())
         return openError == ELOOP || openError == ENOTDIR ? NotTrusted() : Status::Errno(openError);
-    if (Status rc = Checked(fd, true); rc.failed())
+    if (Status rc = Checked(below, true); rc.failed())
         return rc;
-    *dirFd = fd;
+    *dir = std::move(below);
     return Status::Ok();
 }
 
 // The folders up to `end` of `folder`, made 0700 where missing and opened as they are.
-Status OpenUnchecked(const std::string &folder, size_t end, bool create, int *dirFd)
+Status OpenUnchecked(const std::string &folder, size_t end, bool create, UniqueFd *dir)
 {
     const std::string top = end == 0 ? "/" : folder.substr(0, end);
     if (create) {
@@ -62,13 +59,16 @@ Status OpenUnchecked(const std::string &folder, size_t end, bool create, int *di
                 break;
         }
     }
-    *dirFd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return *dirFd < 0 ? Status::LastErrno() : Status::Ok();
+    const int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Status::LastErrno();
+    dir->reset(fd);
+    return Status::Ok();
 }
 
 }  // namespace
 
-Status OpenJournalFolder(const std::string &folder, size_t checkedFrom, bool create, int *dirFd)
+Status OpenJournalFolder(const std::string &folder, size_t checkedFrom, bool create, UniqueFd *dir)
 {
     if (folder.empty() || folder[0] != '/')
         return Status::Errno(EINVAL);
@@ -76,17 +76,17 @@ Status OpenJournalFolder(const std::string &folder, size_t checkedFrom, bool cre
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     if (path == "/") {
-        const int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
+        UniqueFd root(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!root.valid())
             return Status::LastErrno();
-        if (Status rc = Checked(fd, true); rc.failed())
+        if (Status rc = Checked(root, true); rc.failed())
             return rc;
-        *dirFd = fd;
+        *dir = std::move(root);
         return Status::Ok();
     }
     const size_t own = path.rfind('/');
     const size_t from = checkedFrom < own && path[checkedFrom] == '/' ? checkedFrom : own;
-    int fd = -1;
+    UniqueFd fd;
     if (Status rc = OpenUnchecked(path, from, create, &fd); rc.failed())
         return rc;
     for (size_t at = from; at != std::string::npos;) {
@@ -95,27 +95,27 @@ Status OpenJournalFolder(const std::string &folder, size_t checkedFrom, bool cre
         at = next;
         if (name.empty())
             continue;
-        if (Status rc = OpenChecked(fd, name, create, &fd); rc.failed())
+        if (Status rc = OpenChecked(&fd, name, create); rc.failed())
             return rc;
     }
-    *dirFd = fd;
+    *dir = std::move(fd);
     return Status::Ok();
 }
 
-Status OpenJournalFile(int dirFd, const char *name, int flags, bool create, int *fd)
+Status OpenJournalFile(int dirFd, const char *name, int flags, bool create, UniqueFd *file)
 {
     // Never blocks on a FIFO someone put here: the type check below turns it away.
     const int base = flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    int opened = create ? ::openat(dirFd, name, base | O_CREAT | O_EXCL, 0600) : -1;
-    if (opened < 0 && (!create || errno == EEXIST))
-        opened = ::openat(dirFd, name, base);
-    if (opened < 0)
+    UniqueFd opened(create ? ::openat(dirFd, name, base | O_CREAT | O_EXCL, 0600) : -1);
+    if (!opened.valid() && (!create || errno == EEXIST))
+        opened.reset(::openat(dirFd, name, base));
+    if (!opened.valid())
         return errno == ELOOP ? NotTrusted() : Status::LastErrno();
     if (Status rc = Checked(opened, false); rc.failed())
         return rc;
     // Back to blocking I/O for the file's own reads and writes.
-    ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
-    *fd = opened;
+    ::fcntl(opened.get(), F_SETFL, ::fcntl(opened.get(), F_GETFL) & ~O_NONBLOCK);
+    *file = std::move(opened);
     return Status::Ok();
 }
 

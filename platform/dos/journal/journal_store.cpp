@@ -30,29 +30,6 @@ constexpr size_t kNumberDigits = 16;
 constexpr uint64_t kSmallestSegment = uint64_t(64) << 10;
 constexpr uint64_t kLargestSegment = uint64_t(64) << 20;
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    void reset(int fd)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 struct Segment {
     uint64_t firstNumber = 0;  // the number its first entry has, or will have
     std::string name;
@@ -88,15 +65,13 @@ bool ParseSegmentName(const std::string &name, uint64_t *firstNumber)
 // The segments of an open folder, oldest first.
 Status ListSegments(int dirFd, std::vector<Segment> *segments)
 {
-    const int listingFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listingFd < 0)
+    UniqueFd listingFd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listingFd.valid())
         return Status::LastErrno();
-    DIR *listing = ::fdopendir(listingFd);
-    if (!listing) {
-        const Status rc = Status::LastErrno();
-        ::close(listingFd);
-        return rc;
-    }
+    DIR *listing = ::fdopendir(listingFd.get());
+    if (!listing)
+        return Status::LastErrno();
+    listingFd.release();  // closedir closes it with the listing
     segments->clear();
     Status rc;
     while (struct dirent *entry = ::readdir(listing)) {
@@ -181,22 +156,9 @@ Status FindSegmentEnd(int fd, const Segment &segment, uint64_t *end, uint64_t *l
     return Status::Ok();
 }
 
-Status OpenFolder(const JournalPlace &place, bool create, Fd *dir)
+Status OpenFolder(const JournalPlace &place, bool create, UniqueFd *dir)
 {
-    int fd = -1;
-    if (Status rc = OpenJournalFolder(place.folder, place.checkedFrom, create, &fd); rc.failed())
-        return rc;
-    dir->reset(fd);
-    return Status::Ok();
-}
-
-Status OpenFile(int dirFd, const char *name, int flags, bool create, Fd *file)
-{
-    int fd = -1;
-    if (Status rc = OpenJournalFile(dirFd, name, flags, create, &fd); rc.failed())
-        return rc;
-    file->reset(fd);
-    return Status::Ok();
+    return OpenJournalFolder(place.folder, place.checkedFrom, create, dir);
 }
 
 Status LockExclusively(int fd)
@@ -224,11 +186,11 @@ void Prune(int dirFd, const std::vector<Segment> &segments, uint64_t limit)
 
 Status AppendJournalEntry(const JournalPlace &place, uint64_t limit, JournalEntry *entry)
 {
-    Fd dir;
+    UniqueFd dir;
     if (Status rc = OpenFolder(place, true, &dir); rc.failed())
         return rc;
-    Fd lock;
-    if (Status rc = OpenFile(dir.get(), kLockName, O_RDWR, true, &lock); rc.failed())
+    UniqueFd lock;
+    if (Status rc = OpenJournalFile(dir.get(), kLockName, O_RDWR, true, &lock); rc.failed())
         return rc;
     if (Status rc = LockExclusively(lock.get()); rc.failed())
         return rc;
@@ -236,11 +198,11 @@ Status AppendJournalEntry(const JournalPlace &place, uint64_t limit, JournalEntr
     std::vector<Segment> segments;
     if (Status rc = ListSegments(dir.get(), &segments); rc.failed())
         return rc;
-    Fd segment;
+    UniqueFd segment;
     uint64_t end = 0;
     uint64_t lastNumber = 0;
     if (!segments.empty()) {
-        if (Status rc = OpenFile(dir.get(), segments.back().name.c_str(), O_RDWR, false, &segment); rc.failed())
+        if (Status rc = OpenJournalFile(dir.get(), segments.back().name.c_str(), O_RDWR, false, &segment); rc.failed())
             return rc;
         if (Status rc = FindSegmentEnd(segment.get(), segments.back(), &end, &lastNumber); rc.failed())
             return rc;
@@ -282,7 +244,7 @@ Status AppendJournalEntry(const JournalPlace &place, uint64_t limit, JournalEntr
 namespace {
 
 // The segments of a folder, oldest first; none when the folder does not exist.
-Status ListFolder(const JournalPlace &place, Fd *dir, std::vector<Segment> *segments)
+Status ListFolder(const JournalPlace &place, UniqueFd *dir, std::vector<Segment> *segments)
 {
     segments->clear();
     if (Status rc = OpenFolder(place, false, dir); rc.failed())
@@ -297,8 +259,8 @@ Status ReadSegment(int dirFd, const Segment &segment, std::vector<JournalEntry> 
 {
     entries->clear();
     damage->clear();
-    Fd file;
-    if (Status rc = OpenFile(dirFd, segment.name.c_str(), O_RDONLY, false, &file); rc.failed())
+    UniqueFd file;
+    if (Status rc = OpenJournalFile(dirFd, segment.name.c_str(), O_RDONLY, false, &file); rc.failed())
         return rc.isErrno(ENOENT) ? Status::Ok() : rc;
     std::vector<unsigned char> bytes;
     if (Status rc = ReadWholeFile(file.get(), &bytes); rc.failed())
@@ -314,7 +276,7 @@ Status ReadSegment(int dirFd, const Segment &segment, std::vector<JournalEntry> 
 Status VisitJournal(const JournalPlace &place, const std::function<bool(const JournalEntry &)> &take,
                  const JournalDamageSink &damaged)
 {
-    Fd dir;
+    UniqueFd dir;
     std::vector<Segment> segments;
     if (Status rc = ListFolder(place, &dir, &segments); rc.failed())
         return rc;
@@ -335,7 +297,7 @@ Status VisitJournal(const JournalPlace &place, const std::function<bool(const Jo
 
 Status FindJournalEntry(const JournalPlace &place, uint64_t number, JournalEntry *found)
 {
-    Fd dir;
+    UniqueFd dir;
     std::vector<Segment> segments;
     if (Status rc = ListFolder(place, &dir, &segments); rc.failed())
         return rc;

@@ -39,10 +39,10 @@ FatFile ReadMeFile()
 
 Status NewMedium(const char *name, const char *source, uint64_t sectors, std::shared_ptr<MemoryDiskMedium> *out)
 {
-    const int fd = ::memfd_create(name, MFD_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::memfd_create(name, MFD_CLOEXEC));
+    if (!fd.valid())
         return Status::LastErrno();
-    auto medium = std::make_shared<MemoryDiskMedium>(source, fd);
+    auto medium = std::make_shared<MemoryDiskMedium>(source, std::move(fd));
     medium->sectors = sectors;
     if (::ftruncate(medium->descriptor(), off_t(sectors * kSectorSize)) != 0)
         return Status::LastErrno();

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "block_device.h"
 #include "handed_over_medium.h"
@@ -39,30 +38,10 @@ std::string SysfsRoot()
     return root && *root ? root : "/sys";
 }
 
-// Closes a descriptor on every way out until somebody takes it.
-class OwnedDescriptor {
-public:
-    explicit OwnedDescriptor(int fd) : fd_(fd) {}
-    ~OwnedDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OwnedDescriptor(const OwnedDescriptor &) = delete;
-    OwnedDescriptor &operator=(const OwnedDescriptor &) = delete;
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-Status AttachHandedOver(OwnedDescriptor &owned, int fd, const char *path, uint32_t flags)
+// `owned` is closed on every way out unless the attached medium takes it.
+Status AttachHandedOver(UniqueFd &owned, const char *path, uint32_t flags)
 {
+    const int fd = owned.get();
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return Status::LastErrno(Transfer::Open);
@@ -75,13 +54,10 @@ Status AttachHandedOver(OwnedDescriptor &owned, int fd, const char *path, uint32
     BlockDeviceInfo info;
     if (Status rc = QueryBlockDevice(fd, &info); rc.failed())
         return rc.during(Transfer::Open);
-    const int lockFd = OpenDeviceLockFile(st.st_rdev);
-    if (lockFd < 0)
-        return Status::LastErrno(Transfer::Open);
-    OwnedDescriptor lockOwned(lockFd);
-    auto medium = std::make_shared<HandedOverMedium>(path, fd, lockFd, info);
-    owned.release();
-    lockOwned.release();
+    UniqueFd lock;
+    if (Status rc = OpenDeviceLockFile(st.st_rdev, &lock); rc.failed())
+        return rc.during(Transfer::Open);
+    auto medium = std::make_shared<HandedOverMedium>(path, std::move(owned), std::move(lock), info);
     medium->sectors = info.bytes / kSectorSize;
     medium->readOnly = (flags & MACHINE_READ_ONLY) != 0 || (mode & O_ACCMODE) == O_RDONLY || info.readOnly;
     MachineState &machine = Machine();
@@ -129,14 +105,14 @@ uint32_t MachineAttachDescriptor(int fd, const char *path, uint32_t flags)
 {
     if (fd < 0)
         return ERROR_INVALID_PARAMETER;
-    OwnedDescriptor owned(fd);
+    UniqueFd owned(fd);
     return NoThrow([&]() -> APIRET {
         if (!path || !*path)
             return ERROR_INVALID_PARAMETER;
         const uint32_t format = flags & MACHINE_FORMAT_MASK;
         if (format != 0 && format != MACHINE_FORMAT_RAW)
             return MACHINE_ERROR_FORMAT_NOT_RAW;
-        return AttachHandedOver(owned, fd, path, flags).code();
+        return AttachHandedOver(owned, path, flags).code();
     });
 }
 

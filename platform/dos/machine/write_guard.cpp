@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "block_device.h"
 #include "doscalls.h"
@@ -45,15 +44,14 @@ std::vector<DriveExtent> DrivesOn(const MachineState &machine, const Medium &med
 
 bool OwnerHolds(const Handle *owner, const std::string &node)
 {
-    return owner && owner->claimFd >= 0 && owner->device.claimPath == node;
+    return owner && owner->claimFd.valid() && owner->device.claimPath == node;
 }
 
 }  // namespace
 
 WriteGuard::~WriteGuard()
 {
-    for (int claim : claims_)
-        ::close(claim);
+    claims_.clear();
     for (uint64_t key : intents_)
         DropWriteIntent(fd_, key);
     if (rangeLocked_)
@@ -150,9 +148,9 @@ Status WriteGuard::ClaimCovering(dev_t device, const std::string &whole, uint64_
 
 Status WriteGuard::Claim(const std::string &node)
 {
-    const int claim = ::open(node.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
-    if (claim >= 0) {
-        claims_.push_back(claim);
+    UniqueFd claim(::open(node.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC));
+    if (claim.valid()) {
+        claims_.push_back(std::move(claim));
         return Status::Ok();
     }
     // A partition without a device node cannot have been mounted through one.

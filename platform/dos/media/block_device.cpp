@@ -11,7 +11,8 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
+
+#include "unique_fd.h"
 
 namespace dos {
 
@@ -71,12 +72,10 @@ namespace {
 // shows resolves to in our mount namespace.
 bool BacksFile(const std::string &node, const std::string &backingName, dev_t fileDevice, ino_t inode)
 {
-    const int fd = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
+    const UniqueFd fd(::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.valid()) {
         struct loop_info64 info = {};
-        const bool told = ::ioctl(fd, LOOP_GET_STATUS64, &info) == 0;
-        ::close(fd);
-        if (told)
+        if (::ioctl(fd.get(), LOOP_GET_STATUS64, &info) == 0)
             return info.lo_inode == inode && info.lo_device == fileDevice;
     }
     struct stat st;

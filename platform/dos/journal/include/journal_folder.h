@@ -9,6 +9,7 @@
 #include <string>
 
 #include "status.h"
+#include "unique_fd.h"
 
 namespace dos {
 
@@ -20,14 +21,14 @@ namespace dos {
 // of a '/' in `folder`, the folder's own by default) are opened and checked alike, one
 // after the other, each relative to the one above it; those above it are only made.
 // With `create`, missing folders are made 0700; else a missing one gives ENOENT.
-// On success *dirFd is set.
-Status OpenJournalFolder(const std::string &folder, size_t checkedFrom, bool create, int *dirFd);
+// On success `dir` holds it.
+Status OpenJournalFolder(const std::string &folder, size_t checkedFrom, bool create, UniqueFd *dir);
 
 // Opens `name` in an open journal folder without following a link, with `flags` (an
 // access mode); with `create` a missing file is made 0600 by this open alone. It must be
 // a regular file of the effective user that neither group nor others may write in.
-// On success *fd is set; a missing file without `create` is ENOENT.
-Status OpenJournalFile(int dirFd, const char *name, int flags, bool create, int *fd);
+// On success `file` holds it; a missing file without `create` is ENOENT.
+Status OpenJournalFile(int dirFd, const char *name, int flags, bool create, UniqueFd *file);
 
 }  // namespace dos
 

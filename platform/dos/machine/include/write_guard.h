@@ -50,7 +50,7 @@ private:
     uint64_t length_ = 0;
     bool rangeLocked_ = false;
     std::vector<uint64_t> intents_;
-    std::vector<int> claims_;
+    std::vector<UniqueFd> claims_;
 };
 
 }  // namespace dos

@@ -13,6 +13,7 @@
 
 #include "fat_boot_sector.h"
 #include "status.h"
+#include "unique_fd.h"
 
 namespace dos {
 
@@ -38,8 +39,8 @@ public:
 
     // A new open file description for one handle or one write, writable unless the
     // medium is read-only: share modes, range locks and write intents are taken on it and
-    // so tell its holder apart from every other. -1 with errno set.
-    virtual int openDescription() const = 0;
+    // so tell its holder apart from every other.
+    virtual Status openDescription(UniqueFd *description) const = 0;
 
     // Data moved through a description from openDescription, all or nothing. The range
     // lies inside the medium (the caller checks).
