@@ -3,37 +3,30 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
 #include "doscalls.h"
-#include "error_codes.h"
 
 namespace dos {
 
-int ReopenMedium(const Device &device, APIRET *code)
+Status ReopenMedium(const Device &device, UniqueFd *fd)
 {
-    const int fd = device.medium->openDescription();
-    if (fd < 0)
-        *code = ErrnoToCode(errno, Transfer::Open);
-    return fd;
+    return device.medium->openDescription(fd).during(Transfer::Open);
 }
 
-APIRET ClaimExclusively(Handle &handle)
+Status ClaimExclusively(Handle &handle)
 {
-    if (handle.claimFd >= 0 || handle.device.claimPath.empty())
-        return NO_ERROR;
+    if (handle.claimFd.valid() || handle.device.claimPath.empty())
+        return Status::Ok();
     const int fd = ::open(handle.device.claimPath.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
     if (fd < 0)
-        return errno == EBUSY ? ERROR_SHARING_VIOLATION : ErrnoToCode(errno, Transfer::Open);
-    handle.claimFd = fd;
-    return NO_ERROR;
+        return errno == EBUSY ? Status::Code(ERROR_SHARING_VIOLATION) : Status::LastErrno(Transfer::Open);
+    handle.claimFd.reset(fd);
+    return Status::Ok();
 }
 
 void ReleaseClaim(Handle &handle)
 {
-    if (handle.claimFd >= 0)
-        ::close(handle.claimFd);
-    handle.claimFd = -1;
+    handle.claimFd.reset();
 }
 
 }  // namespace dos

@@ -8,12 +8,12 @@
 namespace dos {
 
 // Opens the device's medium afresh (its own open file description), for reading and
-// writing unless the medium is read-only. Returns the fd, or -1 with `code` set.
-int ReopenMedium(const Device &device, APIRET *code);
+// writing unless the medium is read-only.
+Status ReopenMedium(const Device &device, UniqueFd *fd);
 
 // Claims the device's block device exclusively (O_EXCL) for `handle` unless it already
-// holds the claim or there is nothing to claim. 0, or 32 when the kernel says it is busy.
-APIRET ClaimExclusively(Handle &handle);
+// holds the claim or there is nothing to claim; 32 when the kernel says it is busy.
+Status ClaimExclusively(Handle &handle);
 void ReleaseClaim(Handle &handle);
 
 }  // namespace dos

@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "device_io.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "doscalls.h"
-#include "error_codes.h"
 #include "journal.h"
 #include "write_guard.h"
 
@@ -20,99 +15,98 @@ bool InsideMedium(const Medium &medium, uint64_t offset, uint64_t count)
     return offset <= size && count <= size - offset;
 }
 
-APIRET CheckTransfer(const Handle &handle, uint64_t offset, size_t count)
+Status CheckTransfer(const Handle &handle, uint64_t offset, size_t count)
 {
     const Device &d = handle.device;
     const uint64_t size = d.sectors * kSectorSize;
     if (offset > size || count > size - offset)
-        return ERROR_SECTOR_NOT_FOUND;
+        return Status::Code(ERROR_SECTOR_NOT_FOUND);
     // A drive whose table entry overstates it still never reaches past its medium, so a
     // write can never grow an image file.
     if (!InsideMedium(*d.medium, d.start * kSectorSize + offset, count))
-        return ERROR_SECTOR_NOT_FOUND;
-    return NO_ERROR;
+        return Status::Code(ERROR_SECTOR_NOT_FOUND);
+    return Status::Ok();
 }
 
 // Which drive or disk a handle's writes come through, for the journal.
 JournalAddress AddressOf(const Device &device) { return {device.name, device.start * kSectorSize}; }
 
-APIRET WriteUnderGuard(MachineState &machine, Medium &medium, int fd, const Handle *owner, uint64_t offset,
+Status WriteUnderGuard(MachineState &machine, Medium &medium, int fd, const Handle *owner, uint64_t offset,
                        const void *buffer, size_t count, const JournalAddress &address, const GuardedCheck &check)
 {
     WriteGuard guard;
-    if (APIRET rc = guard.Take(machine, medium, fd, owner, offset, count))
+    if (Status rc = guard.Take(machine, medium, fd, owner, offset, count); rc.failed())
         return rc;
     // An image cut short since it was attached must not grow back.
     if (!medium.reaches(offset + count))
-        return ERROR_SECTOR_NOT_FOUND;
+        return Status::Code(ERROR_SECTOR_NOT_FOUND);
     if (check) {
-        if (APIRET rc = check())
+        if (Status rc = check(); rc.failed())
             return rc;
     }
-    if (APIRET rc = JournalBeforeWrite(medium, offset, buffer, count, owner ? &owner->announcedRun : nullptr,
-                                       address))
+    if (Status rc = JournalBeforeWrite(medium, offset, buffer, count, owner ? &owner->announcedRun : nullptr,
+                                       address);
+        rc.failed())
         return rc;
-    int rc = medium.write(fd, offset, buffer, count);
-    if (rc == 0)
+    Status rc = medium.write(fd, offset, buffer, count);
+    if (rc.ok())
         rc = medium.flush(fd);
-    return ErrnoToCode(rc, Transfer::Write);
+    return rc.during(Transfer::Write);
 }
 
 }  // namespace
 
-APIRET ReadDevice(const Handle &handle, uint64_t offset, void *buffer, size_t count)
+Status ReadDevice(const Handle &handle, uint64_t offset, void *buffer, size_t count)
 {
-    if (APIRET rc = CheckTransfer(handle, offset, count))
+    if (Status rc = CheckTransfer(handle, offset, count); rc.failed())
         return rc;
     if (count == 0)
-        return NO_ERROR;
-    const int rc = handle.device.medium->read(handle.fd, handle.device.start * kSectorSize + offset, buffer, count);
-    return ErrnoToCode(rc, Transfer::Read);
+        return Status::Ok();
+    return handle.device.medium->read(handle.fd.get(), handle.device.start * kSectorSize + offset, buffer, count)
+        .during(Transfer::Read);
 }
 
-APIRET WriteDevice(const Handle &handle, uint64_t offset, const void *buffer, size_t count)
+Status WriteDevice(const Handle &handle, uint64_t offset, const void *buffer, size_t count)
 {
-    if (APIRET rc = CheckTransfer(handle, offset, count))
+    if (Status rc = CheckTransfer(handle, offset, count); rc.failed())
         return rc;
     if (count == 0)
-        return NO_ERROR;
-    return WriteUnderGuard(Machine(), *handle.device.medium, handle.fd, &handle,
+        return Status::Ok();
+    return WriteUnderGuard(Machine(), *handle.device.medium, handle.fd.get(), &handle,
                            handle.device.start * kSectorSize + offset, buffer, count, AddressOf(handle.device), nullptr);
 }
 
-APIRET JournalDeviceRun(Handle &handle, uint64_t offset, const void *buffer, size_t count)
+Status JournalDeviceRun(Handle &handle, uint64_t offset, const void *buffer, size_t count)
 {
     handle.announcedRun = JournaledRun();
-    if (APIRET rc = CheckTransfer(handle, offset, count))
+    if (Status rc = CheckTransfer(handle, offset, count); rc.failed())
         return rc;
     if (count == 0)
-        return NO_ERROR;
+        return Status::Ok();
     Medium &medium = *handle.device.medium;
     const uint64_t at = handle.device.start * kSectorSize + offset;
     WriteGuard guard;
-    if (APIRET rc = guard.Take(Machine(), medium, handle.fd, &handle, at, count))
+    if (Status rc = guard.Take(Machine(), medium, handle.fd.get(), &handle, at, count); rc.failed())
         return rc;
     if (!medium.reaches(at + count))
-        return ERROR_SECTOR_NOT_FOUND;
+        return Status::Code(ERROR_SECTOR_NOT_FOUND);
     return JournalRun(medium, at, buffer, count, &handle.announcedRun, AddressOf(handle.device));
 }
 
-APIRET WriteMediumGuarded(MachineState &machine, const std::shared_ptr<Medium> &medium, uint64_t offset,
+Status WriteMediumGuarded(MachineState &machine, const std::shared_ptr<Medium> &medium, uint64_t offset,
                           const void *buffer, size_t count, const JournalAddress &address,
                           const GuardedCheck &check)
 {
     if (medium->readOnly)
-        return ERROR_WRITE_PROTECT;
+        return Status::Code(ERROR_WRITE_PROTECT);
     if (!InsideMedium(*medium, offset, count))
-        return ERROR_SECTOR_NOT_FOUND;
+        return Status::Code(ERROR_SECTOR_NOT_FOUND);
     // A description of its own, so the range lock and intents are told apart from every
     // handle's.
-    const int fd = medium->openDescription();
-    if (fd < 0)
-        return ErrnoToCode(errno, Transfer::Open);
-    const APIRET rc = WriteUnderGuard(machine, *medium, fd, nullptr, offset, buffer, count, address, check);
-    ::close(fd);
-    return rc;
+    UniqueFd fd;
+    if (Status rc = medium->openDescription(&fd); rc.failed())
+        return rc.during(Transfer::Open);
+    return WriteUnderGuard(machine, *medium, fd.get(), nullptr, offset, buffer, count, address, check);
 }
 
 }  // namespace dos

@@ -36,49 +36,49 @@ uint64_t LockLength(const Handle &h) { return h.device.sectors * kSectorSize; }
 
 // The drive's byte range of its medium (a disk's covers all its drives); on block devices
 // also the kernel's exclusive claim and the whole-device BSD lock that keeps udev away.
-APIRET Lock(Handle &h)
+Status Lock(Handle &h)
 {
     if (h.locked)
-        return NO_ERROR;
+        return Status::Ok();
     // A read-only medium gives read-only descriptions; their shared range lock still
     // keeps out anybody who locks to write.
-    if (!LockRange(h.fd, !h.device.medium->readOnly, LockOffset(h), LockLength(h)))
-        return ERROR_DRIVE_LOCKED;
-    APIRET rc = NO_ERROR;
+    if (Status rc = LockRange(h.fd.get(), !h.device.medium->readOnly, LockOffset(h), LockLength(h)); rc.failed())
+        return rc;
+    Status rc;
     if (h.device.medium->kernelDevice() != 0) {
-        rc = ClaimExclusively(h) == NO_ERROR ? NO_ERROR : ERROR_DRIVE_LOCKED;
-        if (rc == NO_ERROR && ::flock(h.fd, LOCK_EX | LOCK_NB) != 0)
-            rc = ERROR_DRIVE_LOCKED;
+        rc = ClaimExclusively(h).ok() ? Status::Ok() : Status::Code(ERROR_DRIVE_LOCKED);
+        if (rc.ok() && ::flock(h.fd.get(), LOCK_EX | LOCK_NB) != 0)
+            rc = Status::Code(ERROR_DRIVE_LOCKED);
     }
-    if (rc != NO_ERROR) {
+    if (rc.failed()) {
         if (!h.claimedByOpen)
             ReleaseClaim(h);
-        UnlockRange(h.fd, LockOffset(h), LockLength(h));
+        UnlockRange(h.fd.get(), LockOffset(h), LockLength(h));
         return rc;
     }
     h.locked = true;
-    return NO_ERROR;
+    return Status::Ok();
 }
 
-APIRET Unlock(Handle &h)
+Status Unlock(Handle &h)
 {
     h.announcedRun = JournaledRun();
     if (!h.locked)
-        return NO_ERROR;
-    UnlockRange(h.fd, LockOffset(h), LockLength(h));
+        return Status::Ok();
+    UnlockRange(h.fd.get(), LockOffset(h), LockLength(h));
     if (h.device.medium->kernelDevice() != 0)
-        ::flock(h.fd, LOCK_UN);
+        ::flock(h.fd.get(), LOCK_UN);
     if (!h.claimedByOpen)
         ReleaseClaim(h);
     h.locked = false;
-    return NO_ERROR;
+    return Status::Ok();
 }
 
-APIRET GetParameters(const Call &c, bool disk)
+Status GetParameters(const Call &c, bool disk)
 {
     const ULONG size = disk ? DEVICE_PARAMETER_BLOCK_SIZE : BIOS_PARAMETER_BLOCK_SIZE;
     if (!c.data || c.dataLengthMax < size)
-        return ERROR_INVALID_PARAMETER;
+        return Status::Code(ERROR_INVALID_PARAMETER);
     auto *record = static_cast<unsigned char *>(c.data);
     if (disk)
         FillDiskParameters(c.handle.device, record);
@@ -86,60 +86,60 @@ APIRET GetParameters(const Call &c, bool disk)
         FillDriveParameters(c.handle.device, record);
     if (c.dataLength)
         *c.dataLength = size;
-    return NO_ERROR;
+    return Status::Ok();
 }
 
-APIRET TransferTrack(const Call &c, bool write)
+Status TransferTrack(const Call &c, bool write)
 {
     const Handle &h = c.handle;
     TrackRequest t;
     if (APIRET rc = DecodeTrackLayout(static_cast<const unsigned char *>(c.params), c.paramLengthMax, &t))
-        return rc;
+        return Status::Code(rc);
     const uint64_t bytes = uint64_t(t.count) * kSectorSize;
     if (c.dataLengthMax < bytes || (!c.data && bytes))
-        return ERROR_INVALID_PARAMETER;
+        return Status::Code(ERROR_INVALID_PARAMETER);
     const Device &d = h.device;
     if (d.heads == 0 || d.sectorsPerTrack == 0)
-        return ERROR_INVALID_PARAMETER;
+        return Status::Code(ERROR_INVALID_PARAMETER);
     if (t.head >= d.heads || (t.count && (t.firstSector == 0 || t.firstSector - 1 + t.count > d.sectorsPerTrack)))
-        return ERROR_SECTOR_NOT_FOUND;
+        return Status::Code(ERROR_SECTOR_NOT_FOUND);
     if (write && !h.canWrite)
-        return h.device.medium->readOnly ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
+        return Status::Code(h.device.medium->readOnly ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED);
     if (!write && !h.canRead)
-        return ERROR_ACCESS_DENIED;
+        return Status::Code(ERROR_ACCESS_DENIED);
     if (t.count == 0)
-        return NO_ERROR;
+        return Status::Ok();
     const uint64_t rba = (uint64_t(t.cylinder) * d.heads + t.head) * d.sectorsPerTrack + t.firstSector - 1;
     // A disk handle reaches the sectors a 32-bit number names, however wide the geometry.
     if (h.physical && rba + t.count > kDiskHandleReach)
-        return ERROR_SECTOR_NOT_FOUND;
-    const APIRET rc = write ? WriteDevice(h, rba * kSectorSize, c.data, bytes)
+        return Status::Code(ERROR_SECTOR_NOT_FOUND);
+    const Status rc = write ? WriteDevice(h, rba * kSectorSize, c.data, bytes)
                             : ReadDevice(h, rba * kSectorSize, c.data, bytes);
-    if (rc == NO_ERROR && c.dataLength)
+    if (rc.ok() && c.dataLength)
         *c.dataLength = ULONG(bytes);
     return rc;
 }
 
 // The whole run goes to the journal as one entry now, so a piece that fails later
 // never leaves the ones before it without a way back.
-APIRET AnnounceWriteRun(const Call &c)
+Status AnnounceWriteRun(const Call &c)
 {
     Handle &h = c.handle;
     if (!c.params || c.paramLengthMax < WRITE_RUN_PACKET_SIZE)
-        return ERROR_INVALID_PARAMETER;
+        return Status::Code(ERROR_INVALID_PARAMETER);
     const auto *packet = static_cast<const unsigned char *>(c.params);
     const uint64_t first = ReadLe32(packet + kWriteRunFirstSectorAt);
     const uint64_t bytes = uint64_t(ReadLe32(packet + kWriteRunSectorCountAt)) * kSectorSize;
     if (c.dataLengthMax < bytes || (!c.data && bytes))
-        return ERROR_INVALID_PARAMETER;
+        return Status::Code(ERROR_INVALID_PARAMETER);
     if (!h.canWrite)
-        return h.device.medium->readOnly ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
+        return Status::Code(h.device.medium->readOnly ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED);
     if (h.physical && first * kSectorSize + bytes > kDiskHandleReach * kSectorSize)
-        return ERROR_SECTOR_NOT_FOUND;
+        return Status::Code(ERROR_SECTOR_NOT_FOUND);
     return JournalDeviceRun(h, first * kSectorSize, c.data, bytes);
 }
 
-APIRET Dispatch(const Call &c, bool disk)
+Status Dispatch(const Call &c, bool disk)
 {
     switch (c.function) {
     case DSK_LOCKDRIVE: return Lock(c.handle);
@@ -148,7 +148,7 @@ APIRET Dispatch(const Call &c, bool disk)
     case DSK_READTRACK: return TransferTrack(c, false);
     case DSK_WRITETRACK: return TransferTrack(c, true);
     case DSK_ANNOUNCEWRITERUN: return AnnounceWriteRun(c);
-    default: return ERROR_INVALID_FUNCTION;
+    default: return Status::Code(ERROR_INVALID_FUNCTION);
     }
 }
 
@@ -167,6 +167,7 @@ extern "C" APIRET DosDevIOCtl(HFILE handle, ULONG category, ULONG function, PVOI
         const bool disk = category == IOCTL_PHYSICALDISK;
         if ((category != IOCTL_DISK && !disk) || disk != h.physical)
             return ERROR_INVALID_CATEGORY;
-        return Dispatch({h, function, params, paramLengthMax, paramLength, data, dataLengthMax, dataLength}, disk);
+        return Dispatch({h, function, params, paramLengthMax, paramLength, data, dataLengthMax, dataLength}, disk)
+            .code();
     });
 }

@@ -2,7 +2,6 @@
 // DosOpen, DosClose, DosSetFilePtr, DosRead, DosWrite: a drive opened for direct access
 // as one run of bytes.
 #include <cstdint>
-#include <unistd.h>
 
 #include "device_handles.h"
 #include "device_io.h"
@@ -68,8 +67,8 @@ APIRET TransferAtFilePointer(HFILE handle, ULONG count, PULONG moved, bool Handl
             return ERROR_ACCESS_DENIED;
         if (!haveBuffer && count)
             return ERROR_INVALID_PARAMETER;
-        if (APIRET rc = move(*h))
-            return rc;
+        if (Status rc = move(*h); rc.failed())
+            return rc.code();
         h->position += count;
         if (moved)
             *moved = count;
@@ -105,25 +104,20 @@ APIRET DosOpen(PCSZ name, PHFILE handle, PULONG action, ULONG, ULONG, ULONG open
         h.device = *device;
         h.canRead = request.reads;
         h.canWrite = request.writes;
-        APIRET rc = NO_ERROR;
-        h.fd = ReopenMedium(h.device, &rc);
-        if (h.fd < 0)
-            return rc;
-        if (!TakeShareMode(h.fd, h.device.start, request))
-            rc = ERROR_SHARING_VIOLATION;
+        if (Status rc = ReopenMedium(h.device, &h.fd); rc.failed())
+            return rc.code();
+        // On failure the handle's claim and description close as it goes.
+        if (Status rc = TakeShareMode(h.fd.get(), h.device.start, request); rc.failed())
+            return rc.code();
         // The kernel refuses a write open of a block device that is mounted or held.
-        if (rc == NO_ERROR && request.writes) {
-            rc = ClaimExclusively(h);
-            h.claimedByOpen = h.claimFd >= 0;
+        if (request.writes) {
+            if (Status rc = ClaimExclusively(h); rc.failed())
+                return rc.code();
+            h.claimedByOpen = h.claimFd.valid();
         }
-        HFILE number = 0;
-        if (rc == NO_ERROR && (number = machine.addHandle(h)) == 0)
-            rc = ERROR_NOT_ENOUGH_MEMORY;
-        if (rc != NO_ERROR) {
-            ReleaseClaim(h);
-            ::close(h.fd);
-            return rc;
-        }
+        const HFILE number = machine.addHandle(std::move(h));
+        if (number == 0)
+            return ERROR_NOT_ENOUGH_MEMORY;
         *handle = number;
         if (action)
             *action = kFileExisted;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // DosPhysicalDisk (count disks, get and free a disk handle) and DosQueryCurrentDisk.
 #include <cstring>
-#include <unistd.h>
 
 #include "device_handles.h"
 #include "device_name.h"
@@ -16,57 +15,53 @@ namespace {
 constexpr ULONG kDiskNameLength = 3;  // digit, ':' and NUL
 constexpr ULONG kHandleLength = 2;
 
-APIRET CountDisks(MachineState &machine, PVOID result, ULONG resultLength)
+Status CountDisks(MachineState &machine, PVOID result, ULONG resultLength)
 {
     if (!result || resultLength < sizeof(USHORT))
-        return ERROR_INVALID_PARAMETER;
+        return Status::Code(ERROR_INVALID_PARAMETER);
     const USHORT count = USHORT(machine.disks.size());
     std::memcpy(result, &count, sizeof count);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
-APIRET GetDiskHandle(MachineState &machine, PVOID result, ULONG resultLength, PVOID params, ULONG paramsLength)
+Status GetDiskHandle(MachineState &machine, PVOID result, ULONG resultLength, PVOID params, ULONG paramsLength)
 {
     if (!result || resultLength < kHandleLength || !params || paramsLength < kDiskNameLength)
-        return ERROR_INVALID_PARAMETER;
+        return Status::Code(ERROR_INVALID_PARAMETER);
     char name[kDiskNameLength];
     std::memcpy(name, params, sizeof name);
     DeviceName parsed;
     if (name[kDiskNameLength - 1] != '\0' || !ParseDeviceName(name, &parsed) || !parsed.isDisk)
-        return ERROR_INVALID_DRIVE;
+        return Status::Code(ERROR_INVALID_DRIVE);
     const Device *disk = machine.findDisk(parsed.name);
     if (!disk)
-        return ERROR_INVALID_DRIVE;
+        return Status::Code(ERROR_INVALID_DRIVE);
     Handle h;
     h.device = *disk;
     h.physical = true;
     h.canRead = true;
     h.canWrite = !disk->medium->readOnly;
-    APIRET rc = NO_ERROR;
-    h.fd = ReopenMedium(h.device, &rc);
-    if (h.fd < 0)
+    if (Status rc = ReopenMedium(h.device, &h.fd); rc.failed())
         return rc;
-    const HFILE number = machine.addHandle(h);
-    if (number == 0) {
-        ::close(h.fd);
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    const HFILE number = machine.addHandle(std::move(h));
+    if (number == 0)
+        return Status::Code(ERROR_NOT_ENOUGH_MEMORY);
     const USHORT value = USHORT(number);
     std::memcpy(result, &value, sizeof value);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
-APIRET FreeDiskHandle(MachineState &machine, PVOID params, ULONG paramsLength)
+Status FreeDiskHandle(MachineState &machine, PVOID params, ULONG paramsLength)
 {
     if (!params || paramsLength < kHandleLength)
-        return ERROR_INVALID_PARAMETER;
+        return Status::Code(ERROR_INVALID_PARAMETER);
     USHORT value = 0;
     std::memcpy(&value, params, sizeof value);
     auto it = machine.handles.find(value);
     if (it == machine.handles.end() || !it->second.physical)
-        return ERROR_INVALID_HANDLE;
+        return Status::Code(ERROR_INVALID_HANDLE);
     machine.closeHandle(value);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 }  // namespace
@@ -79,9 +74,9 @@ APIRET DosPhysicalDisk(ULONG function, PVOID result, ULONG resultLength, PVOID p
         MachineState &machine = Machine();
         std::lock_guard<std::mutex> guard(machine.mutex);
         switch (function) {
-        case INFO_COUNT_PARTITIONABLE_DISKS: return CountDisks(machine, result, resultLength);
-        case INFO_GETIOCTLHANDLE: return GetDiskHandle(machine, result, resultLength, params, paramsLength);
-        case INFO_FREEIOCTLHANDLE: return FreeDiskHandle(machine, params, paramsLength);
+        case INFO_COUNT_PARTITIONABLE_DISKS: return CountDisks(machine, result, resultLength).code();
+        case INFO_GETIOCTLHANDLE: return GetDiskHandle(machine, result, resultLength, params, paramsLength).code();
+        case INFO_FREEIOCTLHANDLE: return FreeDiskHandle(machine, params, paramsLength).code();
         default: return ERROR_INVALID_FUNCTION;
         }
     });

@@ -9,10 +9,8 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "device_io.h"
-#include "error_codes.h"
 #include "journal.h"
 #include "journal_check.h"
 #include "journal_folder.h"
@@ -36,7 +34,7 @@ uint32_t StateNow(const JournalEntry &entry, std::map<std::string, MediumNow> *o
     auto found = opened->find(entry.path);
     if (found == opened->end()) {
         MediumNow now;
-        if (OpenJournalMedium(entry.path, entry.identity, false, &now.medium) == NO_ERROR)
+        if (OpenJournalMedium(entry.path, entry.identity, false, &now.medium).ok())
             now.identity = now.medium->identity();
         else
             now.medium.reset();
@@ -44,18 +42,18 @@ uint32_t StateNow(const JournalEntry &entry, std::map<std::string, MediumNow> *o
     }
     const MediumNow &now = found->second;
     MediumMatch match = MediumMatch::Other;
-    if (!now.medium || MatchMedium(entry.identity, now.identity, seen, &match) != 0 || match != MediumMatch::Same)
+    if (!now.medium || MatchMedium(entry.identity, now.identity, seen, &match).failed() || match != MediumMatch::Same)
         return MACHINE_JOURNAL_MISSING;
     EntryComparison comparison;
-    if (CompareWithEntry(*now.medium, entry, &comparison) != 0)
+    if (CompareWithEntry(*now.medium, entry, &comparison).failed())
         return MACHINE_JOURNAL_CHANGED;
     return JournalStateOf(comparison);
 }
 
-uint32_t Refuse(MachineJournalUndoReport *report, uint32_t outcome, APIRET code = NO_ERROR)
+uint32_t Refuse(MachineJournalUndoReport *report, uint32_t outcome, const Status &failure = Status::Ok())
 {
     report->outcome = outcome;
-    report->errorCode = code;
+    report->errorCode = failure.code();
     return outcome;
 }
 
@@ -65,22 +63,22 @@ uint32_t Undo(uint64_t number, uint32_t flags, MachineJournalUndoReport *report)
     if (!settings.enabled)
         return Refuse(report, MACHINE_UNDO_NO_ENTRY);
     JournalEntry entry;
-    if (int rc = FindJournalEntry(settings.place(), number, &entry)) {
-        if (rc == ENOENT)
+    if (Status rc = FindJournalEntry(settings.place(), number, &entry); rc.failed()) {
+        if (rc.isErrno(ENOENT))
             return Refuse(report, MACHINE_UNDO_NO_ENTRY);
-        return Refuse(report, MACHINE_UNDO_FAILED, JournalErrorCode(rc, false));
+        return Refuse(report, MACHINE_UNDO_FAILED, rc.during(Transfer::Read));
     }
 
     std::shared_ptr<Medium> medium;
-    if (APIRET rc = OpenJournalMedium(entry.path, entry.identity, true, &medium)) {
-        const bool gone = rc == ERROR_FILE_NOT_FOUND || rc == ERROR_NOT_READY;
+    if (Status rc = OpenJournalMedium(entry.path, entry.identity, true, &medium); rc.failed()) {
+        const bool gone = rc.code() == ERROR_FILE_NOT_FOUND || rc.code() == ERROR_NOT_READY;
         return Refuse(report, gone ? MACHINE_UNDO_MISSING : MACHINE_UNDO_FAILED, rc);
     }
     medium->journalIdentity = medium->identity();
     SeenSector0s seen(settings.place());
     MediumMatch match = MediumMatch::Other;
-    if (int rc = MatchMedium(entry.identity, medium->journalIdentity, &seen, &match))
-        return Refuse(report, MACHINE_UNDO_FAILED, JournalErrorCode(rc, false));
+    if (Status rc = MatchMedium(entry.identity, medium->journalIdentity, &seen, &match); rc.failed())
+        return Refuse(report, MACHINE_UNDO_FAILED, rc.during(Transfer::Read));
     if (match == MediumMatch::Other)
         return Refuse(report, MACHINE_UNDO_OTHER_MEDIUM);
     if (match == MediumMatch::UnseenSector0 && (flags & MACHINE_UNDO_FORCE) == 0)
@@ -89,20 +87,21 @@ uint32_t Undo(uint64_t number, uint32_t flags, MachineJournalUndoReport *report)
     // Compared under the write's own guards: a write that lands before them is seen, and
     // none can land after them until the old contents are back.
     bool changed = false;
-    const GuardedCheck compare = [&]() -> APIRET {
+    const GuardedCheck compare = [&]() -> Status {
         EntryComparison comparison;
-        if (int rc = CompareWithEntry(*medium, entry, &comparison))
-            return ErrnoToCode(rc, Transfer::Read);
+        if (Status rc = CompareWithEntry(*medium, entry, &comparison); rc.failed())
+            return rc.during(Transfer::Read);
         report->changedCount = comparison.changedSectors.size();
         const size_t listed = std::min<size_t>(comparison.changedSectors.size(), MACHINE_UNDO_LISTED_SECTORS);
         std::copy_n(comparison.changedSectors.begin(), listed, report->changedSectors);
         changed = report->changedCount != 0 && (flags & MACHINE_UNDO_FORCE) == 0;
-        return changed ? ERROR_WRITE_FAULT : NO_ERROR;
+        return changed ? Status::Code(ERROR_WRITE_FAULT) : Status::Ok();
     };
     MachineState &machine = Machine();
     std::lock_guard<std::mutex> guard(machine.mutex);
-    if (APIRET rc = WriteMediumGuarded(machine, medium, entry.offset, entry.oldContents.data(),
-                                       entry.oldContents.size(), entry.address, compare))
+    if (Status rc = WriteMediumGuarded(machine, medium, entry.offset, entry.oldContents.data(),
+                                       entry.oldContents.size(), entry.address, compare);
+        rc.failed())
         return changed ? Refuse(report, MACHINE_UNDO_CHANGED) : Refuse(report, MACHINE_UNDO_FAILED, rc);
     return Refuse(report, MACHINE_UNDO_DONE);
 }
@@ -134,7 +133,7 @@ uint32_t MachineJournalVisit(const char *const *paths, uint32_t pathCount, Machi
 
         std::map<std::string, MediumNow> opened;
         SeenSector0s seen(settings.place());
-        const int rc = VisitJournal(settings.place(), [&](const JournalEntry &entry) {
+        const Status rc = VisitJournal(settings.place(), [&](const JournalEntry &entry) {
             if (!wanted.empty() && wanted.count(entry.path) == 0)
                 return true;
             MachineJournalEntry shown;
@@ -148,7 +147,7 @@ uint32_t MachineJournalVisit(const char *const *paths, uint32_t pathCount, Machi
             shown.deviceSector = (entry.askedOffset - entry.address.deviceStart) / kSectorSize;
             return visit(&shown, context) == 0;
         });
-        return JournalErrorCode(rc, false);
+        return rc.during(Transfer::Read).code();
     });
 }
 
@@ -164,11 +163,9 @@ uint32_t MachineJournalCheckFolder(char *folder, uint32_t size)
         }
         if (!settings.enabled)
             return NO_ERROR;
-        int fd = -1;
-        const int rc = OpenJournalFolder(settings.folder, settings.checkedFrom, false, &fd);
-        if (rc == 0)
-            ::close(fd);
-        return rc == ENOENT ? NO_ERROR : JournalErrorCode(rc, false);
+        UniqueFd dir;
+        const Status rc = OpenJournalFolder(settings.folder, settings.checkedFrom, false, &dir);
+        return rc.isErrno(ENOENT) ? NO_ERROR : rc.during(Transfer::Read).code();
     });
 }
 
@@ -181,7 +178,7 @@ uint32_t MachineJournalVisitDamage(MachineJournalDamageVisitor visit, void *cont
         if (!settings.enabled)
             return NO_ERROR;
         bool stopped = false;
-        const int rc = VisitJournal(
+        const Status rc = VisitJournal(
             settings.place(), [&](const JournalEntry &) { return !stopped; },
             [&](const std::string &segment, const JournalDamage &damage) {
                 if (stopped)
@@ -189,7 +186,7 @@ uint32_t MachineJournalVisitDamage(MachineJournalDamageVisitor visit, void *cont
                 const MachineJournalDamage shown = {segment.c_str(), damage.from, damage.to, damage.number};
                 stopped = visit(&shown, context) != 0;
             });
-        return JournalErrorCode(rc, false);
+        return rc.during(Transfer::Read).code();
     });
 }
 
@@ -201,7 +198,7 @@ uint32_t MachineJournalUndo(uint64_t number, uint32_t flags, MachineJournalUndoR
         return NO_ERROR;
     });
     if (thrown != NO_ERROR)
-        Refuse(&local, MACHINE_UNDO_FAILED, thrown);
+        Refuse(&local, MACHINE_UNDO_FAILED, Status::Code(thrown));
     if (report)
         *report = local;
     return local.outcome;

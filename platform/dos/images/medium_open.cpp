@@ -4,11 +4,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "block_device.h"
 #include "descriptor_medium.h"
-#include "error_codes.h"
 #include "image_format.h"
 #include "machine.h"
 #include "nbd_open.h"
@@ -24,90 +22,88 @@ bool IsMedium(const struct stat &st) { return S_ISREG(st.st_mode) || S_ISBLK(st.
 
 // Non-blocking, so that whatever took the path's place since it was looked at cannot
 // hang the open, and never as a controlling terminal; the caller checks what it got.
-int OpenPath(const std::string &path, MediumAccess access, bool *openedReadOnly)
+Status OpenPath(const std::string &path, MediumAccess access, bool *openedReadOnly, UniqueFd *opened)
 {
     constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     *openedReadOnly = true;
+    int fd = -1;
     if (access != MediumAccess::ReadOnly) {
-        const int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
-        if (fd >= 0 || access == MediumAccess::ReadWrite || !RefusesWriting(errno)) {
+        fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
+        if (fd >= 0 || access == MediumAccess::ReadWrite || !RefusesWriting(errno))
             *openedReadOnly = false;
-            return fd;
-        }
     }
-    return ::open(path.c_str(), O_RDONLY | kOpenFlags);
+    if (*openedReadOnly)
+        fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
+    if (fd < 0)
+        return Status::LastErrno(Transfer::Open);
+    opened->reset(fd);
+    return Status::Ok();
 }
 
-APIRET CheckPath(const std::string &path)
+Status CheckPath(const std::string &path)
 {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
-    return IsMedium(st) ? NO_ERROR : MACHINE_ERROR_NOT_A_MEDIUM;
+        return Status::LastErrno(Transfer::Open);
+    return IsMedium(st) ? Status::Ok() : Status::Code(MACHINE_ERROR_NOT_A_MEDIUM);
 }
 
 // The descriptor must still be a medium (the path may have changed since it was looked
 // at); transfers then block as usual.
-APIRET CheckOpened(int fd, struct stat *st)
+Status CheckOpened(int fd, struct stat *st)
 {
     if (::fstat(fd, st) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
+        return Status::LastErrno(Transfer::Open);
     if (!IsMedium(*st))
-        return MACHINE_ERROR_NOT_A_MEDIUM;
+        return Status::Code(MACHINE_ERROR_NOT_A_MEDIUM);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
-    return NO_ERROR;
+        return Status::LastErrno(Transfer::Open);
+    return Status::Ok();
 }
 
 }  // namespace
 
-APIRET OpenMedium(const std::string &path, const MediumRequest &request, std::shared_ptr<Medium> *out)
+Status OpenMedium(const std::string &path, const MediumRequest &request, std::shared_ptr<Medium> *out)
 {
     const MediumAccess access = request.access;
     const bool saidNotRaw = request.format && !IsRaw(*request.format);
     if (IsNbdUri(path))
-        return saidNotRaw ? MACHINE_ERROR_FORMAT_NOT_RAW : OpenNbdUri(path, request, out);
-    if (APIRET rc = CheckPath(path))
+        return saidNotRaw ? Status::Code(MACHINE_ERROR_FORMAT_NOT_RAW) : OpenNbdUri(path, request, out);
+    if (Status rc = CheckPath(path); rc.failed())
         return rc;
     bool readOnly = true;
-    const int fd = OpenPath(path, access, &readOnly);
-    if (fd < 0)
-        return errno == EISDIR ? MACHINE_ERROR_NOT_A_MEDIUM : ErrnoToCode(errno, Transfer::Open);
+    UniqueFd fd;
+    if (Status rc = OpenPath(path, access, &readOnly, &fd); rc.failed())
+        return rc.isErrno(EISDIR) ? Status::Code(MACHINE_ERROR_NOT_A_MEDIUM) : rc;
     struct stat st;
-    if (APIRET rc = CheckOpened(fd, &st)) {
-        ::close(fd);
+    if (Status rc = CheckOpened(fd.get(), &st); rc.failed())
         return rc;
-    }
     std::shared_ptr<Medium> medium;
-    if (S_ISBLK(st.st_mode) && saidNotRaw) {
-        ::close(fd);
-        return MACHINE_ERROR_FORMAT_NOT_RAW;
-    }
-    const ImageFormat &format = request.format ? *request.format : SniffImageFormat(fd, DescriptorTextFor(path));
+    if (S_ISBLK(st.st_mode) && saidNotRaw)
+        return Status::Code(MACHINE_ERROR_FORMAT_NOT_RAW);
+    const ImageFormat &format =
+        request.format ? *request.format : SniffImageFormat(fd.get(), DescriptorTextFor(path));
     if (S_ISBLK(st.st_mode)) {
         BlockDeviceInfo block;
-        if (int rc = QueryBlockDevice(fd, &block)) {
-            ::close(fd);
-            return ErrnoToCode(rc, Transfer::Open);
-        }
-        if (access == MediumAccess::ReadWrite && block.readOnly) {
-            ::close(fd);
-            return ERROR_WRITE_PROTECT;
-        }
-        medium = std::make_shared<BlockDeviceMedium>(path, fd, block, st.st_rdev);
+        if (Status rc = QueryBlockDevice(fd.get(), &block); rc.failed())
+            return rc.during(Transfer::Open);
+        if (access == MediumAccess::ReadWrite && block.readOnly)
+            return Status::Code(ERROR_WRITE_PROTECT);
+        medium = std::make_shared<BlockDeviceMedium>(path, std::move(fd), block, st.st_rdev);
         medium->sectors = block.bytes / kSectorSize;
         readOnly = readOnly || block.readOnly;
     } else if (!IsRaw(format)) {
-        return OpenImageThroughQemu(path, fd, format, readOnly, request, out);
+        return OpenImageThroughQemu(path, std::move(fd), format, readOnly, request, out);
     } else {
-        medium = std::make_shared<ImageFileMedium>(path, fd, request.sectorSize ? request.sectorSize : kSectorSize);
+        medium = std::make_shared<ImageFileMedium>(path, std::move(fd),
+                                                   request.sectorSize ? request.sectorSize : kSectorSize);
         medium->sectors = uint64_t(st.st_size) / kSectorSize;
         medium->tailBytes = uint64_t(st.st_size) % kSectorSize;
     }
     medium->readOnly = readOnly;
     *out = std::move(medium);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 }  // namespace dos

@@ -27,16 +27,16 @@ public:
     // Takes over the connected `handle`, the `server` serving it (null for a URI) and
     // the `companion` memory file.
     NbdMedium(std::string source, const char *kind, nbd_handle *handle, std::unique_ptr<QemuNbdChild> server,
-              int companion, uint32_t sectorSize);
+              UniqueFd companion, uint32_t sectorSize);
     ~NbdMedium() override;
 
     const char *kind() const override { return kind_; }
     uint32_t logicalSectorSize() const override { return sectorSize_; }
-    int openDescription() const override;
-    int read(int description, uint64_t offset, void *buffer, size_t count) override;
-    int write(int description, uint64_t offset, const void *buffer, size_t count) override;
-    int flush(int description) override;
-    int readAt(uint64_t offset, void *buffer, size_t count) override;
+    Status openDescription(UniqueFd *description) const override;
+    Status read(int description, uint64_t offset, void *buffer, size_t count) override;
+    Status write(int description, uint64_t offset, const void *buffer, size_t count) override;
+    Status flush(int description) override;
+    Status readAt(uint64_t offset, void *buffer, size_t count) override;
     int probeDescriptor() const override;
     std::string identity() const override { return identity_; }
 
@@ -47,21 +47,21 @@ public:
     static constexpr std::chrono::seconds kAnswerTime{30};
 
 private:
-    // Waits for the request's answer; 0 or an errno. Called with transferMutex_ held.
-    int await(int64_t cookie) const;
-    int transfer(const std::function<int64_t()> &issue) const;
-    int readExport(uint64_t offset, void *buffer, size_t count) const;
+    // Waits for the request's answer. Called with transferMutex_ held.
+    Status await(int64_t cookie) const;
+    Status transfer(const std::function<int64_t()> &issue) const;
+    Status readExport(uint64_t offset, void *buffer, size_t count) const;
 
     const char *const kind_;
     nbd_handle *const handle_;
     const std::unique_ptr<QemuNbdChild> server_;
-    const int companion_;
+    const UniqueFd companion_;
     const uint32_t sectorSize_;
     std::string identity_;
     mutable std::mutex transferMutex_;
     mutable bool lost_ = false;  // a request went unanswered: the server is taken as gone
     mutable std::mutex probeMutex_;
-    mutable int probeCopy_ = -1;
+    mutable UniqueFd probeCopy_;
 };
 
 }  // namespace dos

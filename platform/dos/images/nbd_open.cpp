@@ -7,10 +7,8 @@
 #include <cstdlib>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
-#include "error_codes.h"
 #include "medium_identity.h"
 #include "machine.h"
 #include "nbd_library.h"
@@ -47,26 +45,27 @@ uint32_t SectorSizeOf(nbd_handle *handle, const MediumRequest &request)
     return kSectorSize;
 }
 
-APIRET MakeMedium(const std::string &source, const char *kind, Connection &connection,
+Status MakeMedium(const std::string &source, const char *kind, Connection &connection,
                   std::unique_ptr<QemuNbdChild> server, bool readOnly, const MediumRequest &request,
                   std::shared_ptr<NbdMedium> *out)
 {
     const int64_t size = Nbd().getSize(connection.handle);
     if (size < 0)
-        return ErrnoToCode(Nbd().getErrno(), Transfer::Open);
+        return Status::Errno(Nbd().getErrno(), Transfer::Open);
     const int serverReadOnly = Nbd().isReadOnly(connection.handle);
     if (request.access == MediumAccess::ReadWrite && serverReadOnly == 1)
-        return ERROR_WRITE_PROTECT;
-    const int companion = ::memfd_create("tarvin nbd locks", MFD_CLOEXEC);
-    if (companion < 0)
-        return ErrnoToCode(errno, Transfer::Open);
+        return Status::Code(ERROR_WRITE_PROTECT);
+    UniqueFd companion(::memfd_create("tarvin nbd locks", MFD_CLOEXEC));
+    if (!companion.valid())
+        return Status::LastErrno(Transfer::Open);
     const uint32_t sectorSize = SectorSizeOf(connection.handle, request);
-    auto medium = std::make_shared<NbdMedium>(source, kind, connection.release(), std::move(server), companion, sectorSize);
+    auto medium = std::make_shared<NbdMedium>(source, kind, connection.release(), std::move(server),
+                                              std::move(companion), sectorSize);
     medium->sectors = uint64_t(size) / kSectorSize;
     medium->tailBytes = uint64_t(size) % kSectorSize;
     medium->readOnly = readOnly || serverReadOnly != 0;
     *out = std::move(medium);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 // Connecting and the handshake wait no longer than a transfer would: a host that drops
@@ -96,73 +95,74 @@ std::string ExportNameOf(nbd_handle *handle)
     return text;
 }
 
-APIRET NewConnection(Connection *connection)
+Status NewConnection(Connection *connection)
 {
     if (!LoadNbd())
-        return MACHINE_ERROR_NO_LIBNBD;
+        return Status::Code(MACHINE_ERROR_NO_LIBNBD);
     connection->handle = Nbd().create();
-    return connection->handle ? NO_ERROR : ERROR_NOT_ENOUGH_MEMORY;
+    return connection->handle ? Status::Ok() : Status::Code(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 }  // namespace
 
-APIRET OpenNbdUri(const std::string &uri, const MediumRequest &request, std::shared_ptr<Medium> *out)
+Status OpenNbdUri(const std::string &uri, const MediumRequest &request, std::shared_ptr<Medium> *out)
 {
     Connection connection;
-    if (APIRET rc = NewConnection(&connection))
+    if (Status rc = NewConnection(&connection); rc.failed())
         return rc;
     // libnbd's safe defaults, said out loud: a URI never makes it read a local file
     // (tls-psk-file and the like), and nbds:// requires TLS.
     // Full information, so the server names the export it chose for the URI.
     if (Nbd().setUriAllowLocalFile(connection.handle, false) != 0 || Nbd().setFullInfo(connection.handle, true) != 0 ||
         !ConnectInTime(connection.handle, uri))
-        return MACHINE_ERROR_NBD_REFUSED;
+        return Status::Code(MACHINE_ERROR_NBD_REFUSED);
     const std::string exportName = ExportNameOf(connection.handle);
     std::shared_ptr<NbdMedium> medium;
     const bool readOnly = request.access == MediumAccess::ReadOnly;
-    if (APIRET rc = MakeMedium(uri, "NBD export", connection, nullptr, readOnly, request, &medium))
+    if (Status rc = MakeMedium(uri, "NBD export", connection, nullptr, readOnly, request, &medium); rc.failed())
         return rc;
     unsigned char sector0[kSectorSize] = {};
     if (medium->sectors != 0) {
-        if (int rc = medium->readAt(0, sector0, kSectorSize))
-            return ErrnoToCode(rc, Transfer::Read);
+        if (Status rc = medium->readAt(0, sector0, kSectorSize); rc.failed())
+            return rc.during(Transfer::Read);
     }
     medium->setIdentity(
         NbdExportIdentity(UriWithoutSecrets(uri), medium->sectors * kSectorSize, exportName, sector0));
     *out = std::move(medium);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
-APIRET OpenImageThroughQemu(const std::string &path, int fd, const ImageFormat &format, bool readOnly,
+Status OpenImageThroughQemu(const std::string &path, UniqueFd fd, const ImageFormat &format, bool readOnly,
                             const MediumRequest &request, std::shared_ptr<Medium> *out)
 {
-    const std::string file = MediumIdentity(fd);
+    const std::string file = MediumIdentity(fd.get());
     const std::string identity = file.empty() ? "" : std::string(format.qemuName) + " " + file;
     struct stat attached;
-    const bool examined = ::fstat(fd, &attached) == 0;
-    ::close(fd);
+    const bool examined = ::fstat(fd.get(), &attached) == 0;
+    fd.reset();
     char canonical[PATH_MAX];
     if (!examined || !::realpath(path.c_str(), canonical))
-        return ErrnoToCode(errno, Transfer::Open);
+        return Status::LastErrno(Transfer::Open);
     std::vector<struct stat> files;
-    if (APIRET rc = CheckImageReferences(canonical, format.qemuName, attached, !readOnly, &files))
+    if (Status rc = CheckImageReferences(canonical, format.qemuName, attached, !readOnly, &files); rc.failed())
         return rc;
     Connection connection;
-    if (APIRET rc = NewConnection(&connection))
+    if (Status rc = NewConnection(&connection); rc.failed())
         return rc;
     auto server = std::make_unique<QemuNbdChild>();
-    if (APIRET rc = server->start(connection.handle, canonical, format.qemuName, readOnly))
+    if (Status rc = server->start(connection.handle, canonical, format.qemuName, readOnly); rc.failed())
         return rc;
     if (!server->holds(attached))
-        return MACHINE_ERROR_NBD_REFUSED;
+        return Status::Code(MACHINE_ERROR_NBD_REFUSED);
     if (!server->holdsOnly(files))
-        return MACHINE_ERROR_UNSAFE_BACKING;
+        return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
     std::shared_ptr<NbdMedium> medium;
-    if (APIRET rc = MakeMedium(path, format.kind, connection, std::move(server), readOnly, request, &medium))
+    if (Status rc = MakeMedium(path, format.kind, connection, std::move(server), readOnly, request, &medium);
+        rc.failed())
         return rc;
     medium->setIdentity(identity);
     *out = std::move(medium);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 }  // namespace dos

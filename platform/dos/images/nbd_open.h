@@ -12,12 +12,12 @@
 
 namespace dos {
 
-// `uri` is one IsNbdUri accepts. 0 or an error code.
-APIRET OpenNbdUri(const std::string &uri, const MediumRequest &request, std::shared_ptr<Medium> *medium);
+// `uri` is one IsNbdUri accepts.
+Status OpenNbdUri(const std::string &uri, const MediumRequest &request, std::shared_ptr<Medium> *medium);
 
-// `fd` is the image opened at `path` (closed here, whatever the outcome), `readOnly` how
-// it was opened. 0 or an error code.
-APIRET OpenImageThroughQemu(const std::string &path, int fd, const ImageFormat &format, bool readOnly,
+// `fd` is the image opened at `path` (closed here once examined), `readOnly` how it was
+// opened.
+Status OpenImageThroughQemu(const std::string &path, UniqueFd fd, const ImageFormat &format, bool readOnly,
                             const MediumRequest &request, std::shared_ptr<Medium> *medium);
 
 }  // namespace dos

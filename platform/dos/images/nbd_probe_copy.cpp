@@ -30,107 +30,107 @@ public:
     }
 
     // Copies [offset, offset + count) clamped to the export, and hands back its bytes.
-    int copy(uint64_t offset, uint64_t count, std::vector<unsigned char> *bytes = nullptr)
+    Status copy(uint64_t offset, uint64_t count, std::vector<unsigned char> *bytes = nullptr)
     {
         if (offset >= bytes_)
-            return bytes ? EIO : 0;
+            return bytes ? Status::Errno(EIO) : Status::Ok();
         count = std::min(count, bytes_ - offset);
         std::vector<unsigned char> buffer(static_cast<size_t>(count));
-        if (int rc = read_(offset, buffer.data(), buffer.size()))
+        if (Status rc = read_(offset, buffer.data(), buffer.size()); rc.failed())
             return rc;
         if (int rc = WriteFully(copy_, buffer.data(), buffer.size(), offset))
-            return rc;
+            return Status::Errno(rc);
         if (bytes)
             *bytes = std::move(buffer);
-        return 0;
+        return Status::Ok();
     }
 
-    int copySector(uint64_t sector, std::vector<unsigned char> *bytes)
+    Status copySector(uint64_t sector, std::vector<unsigned char> *bytes)
     {
         if (sector > bytes_ / sectorSize_)
-            return EIO;
-        const int rc = copy(sector * sectorSize_, sectorSize_, bytes);
-        return rc == 0 && bytes->size() < sectorSize_ ? EIO : rc;
+            return Status::Errno(EIO);
+        const Status rc = copy(sector * sectorSize_, sectorSize_, bytes);
+        return rc.ok() && bytes->size() < sectorSize_ ? Status::Errno(EIO) : rc;
     }
 
-    int partitionStart(uint64_t sector)
+    Status partitionStart(uint64_t sector)
     {
         if (sector == 0 || sector > bytes_ / sectorSize_)
-            return 0;
+            return Status::Ok();
         return copy(sector * sectorSize_, kMiB);
     }
 
     // The logical drives: each EBR's first entry counts from that EBR, its second (the
     // next link) from the start of the extended partition.
-    int extendedChain(uint64_t extendedStart)
+    Status extendedChain(uint64_t extendedStart)
     {
         std::set<uint64_t> seen;
         for (uint64_t ebr = extendedStart; seen.size() < kLongestChain && seen.insert(ebr).second;) {
             std::vector<unsigned char> sector;
-            if (copySector(ebr, &sector) != 0 || !HasBootSignature(sector.data()))
-                return 0;  // a broken chain ends here, as probing will find it
+            if (copySector(ebr, &sector).failed() || !HasBootSignature(sector.data()))
+                return Status::Ok();  // a broken chain ends here, as probing will find it
             const unsigned char *logical = sector.data() + kPartitionTableOffset;
             const unsigned char *link = logical + kPartitionEntrySize;
             if (ReadLe32(logical + kEntrySectorCount) != 0)
-                if (int rc = partitionStart(ebr + ReadLe32(logical + kEntryStartSector)))
+                if (Status rc = partitionStart(ebr + ReadLe32(logical + kEntryStartSector)); rc.failed())
                     return rc;
             if (!IsExtendedType(link[kEntryType]) || ReadLe32(link + kEntryStartSector) == 0)
-                return 0;
+                return Status::Ok();
             ebr = extendedStart + ReadLe32(link + kEntryStartSector);
         }
-        return 0;
+        return Status::Ok();
     }
 
-    int gpt()
+    Status gpt()
     {
         std::vector<unsigned char> header;
-        if (copySector(1, &header) != 0 || std::memcmp(header.data(), "EFI PART", 8) != 0)
-            return 0;
+        if (copySector(1, &header).failed() || std::memcmp(header.data(), "EFI PART", 8) != 0)
+            return Status::Ok();
         const uint64_t entriesSector = ReadLe64(header.data() + 72);
         const uint64_t entryCount = ReadLe32(header.data() + 80);
         const uint64_t entrySize = ReadLe32(header.data() + 84);
         if (entrySize < 128 || entrySize > 4096 || entryCount * entrySize > kLargestGptEntries ||
             entriesSector > bytes_ / sectorSize_)
-            return 0;
+            return Status::Ok();
         std::vector<unsigned char> entries;
-        if (copy(entriesSector * sectorSize_, entryCount * entrySize, &entries) != 0)
-            return 0;
+        if (copy(entriesSector * sectorSize_, entryCount * entrySize, &entries).failed())
+            return Status::Ok();
         static const unsigned char kUnused[16] = {};
         for (uint64_t i = 0; (i + 1) * entrySize <= entries.size(); ++i) {
             const unsigned char *entry = entries.data() + i * entrySize;
             if (std::memcmp(entry, kUnused, sizeof(kUnused)) != 0)
-                if (int rc = partitionStart(ReadLe64(entry + 32)))
+                if (Status rc = partitionStart(ReadLe64(entry + 32)); rc.failed())
                     return rc;
         }
-        return 0;
+        return Status::Ok();
     }
 
-    int all()
+    Status all()
     {
         if (::ftruncate(copy_, 0) != 0 || ::ftruncate(copy_, off_t(bytes_)) != 0)
-            return errno;
+            return Status::LastErrno();
         std::vector<unsigned char> first;
-        if (int rc = copy(0, kMiB, &first))
+        if (Status rc = copy(0, kMiB, &first); rc.failed())
             return rc;
         if (bytes_ > kMiB)
-            if (int rc = copy(bytes_ - kMiB, kMiB))
+            if (Status rc = copy(bytes_ - kMiB, kMiB); rc.failed())
                 return rc;
         if (first.size() < sectorSize_ || !HasBootSignature(first.data()))
-            return 0;
+            return Status::Ok();
         for (unsigned i = 0; i < kPartitionEntryCount; ++i) {
             const unsigned char *entry = first.data() + kPartitionTableOffset + i * kPartitionEntrySize;
             const uint64_t start = ReadLe32(entry + kEntryStartSector);
-            int rc = 0;
+            Status rc;
             if (entry[kEntryType] == kTypeGptProtective)
                 rc = gpt();
             else if (IsExtendedType(entry[kEntryType]))
                 rc = extendedChain(start);
             else if (entry[kEntryType] != 0)
                 rc = partitionStart(start);
-            if (rc)
+            if (rc.failed())
                 return rc;
         }
-        return 0;
+        return Status::Ok();
     }
 
 private:
@@ -142,7 +142,7 @@ private:
 
 }  // namespace
 
-int FillProbeCopy(const ExportReader &read, uint64_t bytes, uint32_t sectorSize, int copy)
+Status FillProbeCopy(const ExportReader &read, uint64_t bytes, uint32_t sectorSize, int copy)
 {
     return ProbeCopy(read, bytes, sectorSize, copy).all();
 }

@@ -8,15 +8,17 @@
 #include <cstdint>
 #include <functional>
 
+#include "status.h"
+
 namespace dos {
 
-// Reads `count` bytes at `offset` of the export; 0 or an errno.
-using ExportReader = std::function<int(uint64_t offset, void *buffer, size_t count)>;
+// Reads `count` bytes at `offset` of the export.
+using ExportReader = std::function<Status(uint64_t offset, void *buffer, size_t count)>;
 
 // Fills `copy` (emptied first, then sized to `bytes`) with the first and last MiB (MBR,
 // GPT header and entries, the GPT backup), every EBR of an MBR extended chain, and the
-// first MiB of every partition the tables name. 0 or an errno.
-int FillProbeCopy(const ExportReader &read, uint64_t bytes, uint32_t sectorSize, int copy);
+// first MiB of every partition the tables name.
+Status FillProbeCopy(const ExportReader &read, uint64_t bytes, uint32_t sectorSize, int copy);
 
 }  // namespace dos
 

@@ -17,6 +17,7 @@
 #include "machine.h"
 #include "qemu_info_json.h"
 #include "qemu_nbd_child.h"
+#include "unique_fd.h"
 
 extern char **environ;
 
@@ -138,14 +139,16 @@ std::string Resolved(const std::string &name, const std::string &folder)
 // qemu-img's report on the image alone: `info` opens neither the backing chain nor (with
 // -U) takes qemu's lock, so an image a virtual machine runs on can still be examined.
 // Without a format qemu-img finds one as qemu-nbd would for a backing file.
-int ImageReport(const std::string &qemuImg, const std::string &image, const std::string &format, std::string *report)
+Status ImageReport(const std::string &qemuImg, const std::string &image, const std::string &format, std::string *report)
 {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0)
-        return errno;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return Status::LastErrno();
+    UniqueFd readEnd(ends[0]);
+    UniqueFd writeEnd(ends[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     std::vector<std::string> arguments = {qemuImg, "info", "--output=json", "-U"};
@@ -159,14 +162,12 @@ int ImageReport(const std::string &qemuImg, const std::string &image, const std:
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, qemuImg.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        return spawned;
-    }
+    writeEnd.reset();
+    if (spawned != 0)
+        return Status::Errno(spawned);
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(out[0], buffer, sizeof(buffer));
+        const ssize_t n = ::read(readEnd.get(), buffer, sizeof(buffer));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -174,11 +175,11 @@ int ImageReport(const std::string &qemuImg, const std::string &image, const std:
         if (report->size() < kLongestReport)
             report->append(buffer, size_t(n));
     }
-    ::close(out[0]);
+    readEnd.reset();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : EIO;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Status::Ok() : Status::Errno(EIO);
 }
 
 bool IsRefusedWrite(int error) { return error == EACCES || error == EPERM || error == EROFS; }
@@ -192,10 +193,8 @@ bool BacksAClaimedLoopDevice(const struct stat &file)
         for (const KernelPartition &partition : ListKernelPartitions(loop.device))
             nodes.push_back(partition.node);
         for (const std::string &node : nodes) {
-            const int fd = ::open(node.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-            if (fd >= 0)
-                ::close(fd);
-            else if (errno == EBUSY)
+            const UniqueFd claim(::open(node.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+            if (!claim.valid() && errno == EBUSY)
                 return true;
         }
     }
@@ -217,49 +216,47 @@ public:
     }
 
     // `format` "" for a backing file whose image leaves its format to probing.
-    APIRET level(const std::string &image, const std::string &format, int depth)
+    Status level(const std::string &image, const std::string &format, int depth)
     {
         if (depth > kLongestChain)
-            return MACHINE_ERROR_UNSAFE_BACKING;
-        const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            return MACHINE_ERROR_UNSAFE_BACKING;
+            return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
+        UniqueFd fd(::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        if (!fd.valid())
+            return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
         struct stat st;
-        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        if (regular && depth == 0 && !IsSameFile(st, top_)) {
-            ::close(fd);
-            return MACHINE_ERROR_NBD_REFUSED;
-        }
+        const bool regular = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
+        if (regular && depth == 0 && !IsSameFile(st, top_))
+            return Status::Code(MACHINE_ERROR_NBD_REFUSED);
         // qemu probes a backing file's format, and takes a descriptor whatever its name.
-        const std::string found = SniffImageFormat(fd, DescriptorText::Counts).qemuName;
+        const std::string found = SniffImageFormat(fd.get(), DescriptorText::Counts).qemuName;
         const std::string told = format.empty() ? found : format;
-        const std::vector<HeaderName> names = regular ? NamesInHeader(fd, told) : std::vector<HeaderName>{};
-        ::close(fd);
+        const std::vector<HeaderName> names = regular ? NamesInHeader(fd.get(), told) : std::vector<HeaderName>{};
+        fd.reset();
         if (!regular)
-            return MACHINE_ERROR_UNSAFE_BACKING;
+            return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
         for (const HeaderName &name : names)
             if (!IsRegularLocalFile(Resolved(name.name, name.fromWorkingFolder ? "" : FolderOf(image))))
-                return MACHINE_ERROR_UNSAFE_BACKING;
+                return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
         if (told == "raw" && !format.empty())
-            return NO_ERROR;
+            return Status::Ok();
 
         std::string report;
         QemuImageInfo info;
-        if (ImageReport(qemuImg_, image, format, &report) != 0 || !ReadQemuImageInfo(report, &info))
-            return MACHINE_ERROR_NBD_REFUSED;
+        if (ImageReport(qemuImg_, image, format, &report).failed() || !ReadQemuImageInfo(report, &info))
+            return Status::Code(MACHINE_ERROR_NBD_REFUSED);
         if (info.format != told)
-            return MACHINE_ERROR_UNSAFE_BACKING;  // probed as something its header was not read as
+            return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);  // probed as something its header was not read as
         for (const std::string &name : info.names)
             if (!IsPlainLocalName(name))
-                return MACHINE_ERROR_UNSAFE_BACKING;
+                return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
         const Use use = depth == 0 ? Use::AsTheImage : Use::Read;
         for (const std::vector<std::string> *list : {&info.parts, &info.dataFiles})
             for (const std::string &name : *list)
-                if (APIRET rc = file(Resolved(name, ""), use))
+                if (Status rc = file(Resolved(name, ""), use); rc.failed())
                     return rc;
         if (info.backing.empty())
-            return NO_ERROR;
-        if (APIRET rc = file(info.backing, Use::Read))
+            return Status::Ok();
+        if (Status rc = file(info.backing, Use::Read); rc.failed())
             return rc;
         return level(info.backing, info.backingFormat, depth + 1);
     }
@@ -276,26 +273,27 @@ private:
     // A file the image makes qemu open: a regular file (a link to a device is the
     // device), opened as qemu will open it; one written through the image belongs to
     // the image's owner, so an image never writes into someone else's file.
-    APIRET file(const std::string &name, Use use)
+    Status file(const std::string &name, Use use)
     {
         struct stat named;
         if (!IsPlainLocalName(name) || ::stat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
-            return MACHINE_ERROR_UNSAFE_BACKING;
+            return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
         const bool written = writing_ && use == Use::AsTheImage;
-        const int fd = ::open(name.c_str(), (written ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            return written && IsRefusedWrite(errno) ? MACHINE_ERROR_UNWRITABLE_PART : MACHINE_ERROR_UNSAFE_BACKING;
+        UniqueFd fd(::open(name.c_str(), (written ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        if (!fd.valid())
+            return Status::Code(written && IsRefusedWrite(errno) ? MACHINE_ERROR_UNWRITABLE_PART
+                                                                  : MACHINE_ERROR_UNSAFE_BACKING);
         struct stat st;
-        const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && IsSameFile(st, named);
-        ::close(fd);
+        const bool same = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && IsSameFile(st, named);
+        fd.reset();
         if (!same)
-            return MACHINE_ERROR_UNSAFE_BACKING;
+            return Status::Code(MACHINE_ERROR_UNSAFE_BACKING);
         if (written && st.st_uid != top_.st_uid)
-            return MACHINE_ERROR_UNWRITABLE_PART;
+            return Status::Code(MACHINE_ERROR_UNWRITABLE_PART);
         if (written && BacksAClaimedLoopDevice(st))
-            return ERROR_SHARING_VIOLATION;
+            return Status::Code(ERROR_SHARING_VIOLATION);
         files.push_back(st);
-        return NO_ERROR;
+        return Status::Ok();
     }
 
     const std::string qemuImg_;
@@ -313,19 +311,19 @@ bool IsPlainLocalName(const std::string &name)
     return first == std::string::npos || name[first] == '/';
 }
 
-APIRET CheckImageReferences(const std::string &image, const char *format, const struct stat &attached, bool writing,
+Status CheckImageReferences(const std::string &image, const char *format, const struct stat &attached, bool writing,
                              std::vector<struct stat> *files)
 {
     const std::string qemuImg = FindProgram("qemu-img");
     if (qemuImg.empty())
-        return MACHINE_ERROR_NO_QEMU_NBD;
+        return Status::Code(MACHINE_ERROR_NO_QEMU_NBD);
     if (writing && BacksAClaimedLoopDevice(attached))
-        return ERROR_SHARING_VIOLATION;
+        return Status::Code(ERROR_SHARING_VIOLATION);
     ReferenceCheck check(qemuImg, writing, attached);
-    if (APIRET rc = check.level(image, format, 0))
+    if (Status rc = check.level(image, format, 0); rc.failed())
         return rc;
     *files = std::move(check.files);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 }  // namespace dos

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "os2def.h"
+#include "status.h"
 
 namespace dos {
 
@@ -27,7 +27,7 @@ bool IsPlainLocalName(const std::string &name);
 // file backs a loop device that is mounted or held), MACHINE_ERROR_NO_QEMU_NBD when
 // qemu-img is missing, or
 // MACHINE_ERROR_NBD_REFUSED when qemu-img cannot read the image or it is another file.
-APIRET CheckImageReferences(const std::string &image, const char *format, const struct stat &attached, bool writing,
+Status CheckImageReferences(const std::string &image, const char *format, const struct stat &attached, bool writing,
                             std::vector<struct stat> *files);
 
 }  // namespace dos

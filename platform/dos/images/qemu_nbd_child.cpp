@@ -98,24 +98,18 @@ std::string MakeSocketFolder()
     return pattern;
 }
 
-int ListenOn(const std::string &socketPath)
+// The socket listening on `socketPath`; none where it cannot be had.
+UniqueFd ListenOn(const std::string &socketPath)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof(address.sun_path)) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
+    if (socketPath.size() >= sizeof(address.sun_path))
+        return UniqueFd();
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 || ::listen(fd, 1) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (fd.valid() &&
+        (::bind(fd.get(), reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 || ::listen(fd.get(), 1) != 0))
+        fd.reset();
     return fd;
 }
 
@@ -288,7 +282,7 @@ bool QemuNbdChild::holds(const struct stat &file) const
 bool QemuNbdChild::holdsOnly(const std::vector<struct stat> &files) const
 {
     struct stat errors;
-    if (pid_ <= 0 || ::fstat(errors_, &errors) != 0)
+    if (pid_ <= 0 || ::fstat(errors_.get(), &errors) != 0)
         return false;
     return EveryDescriptor(pid_, [&](const struct stat &st) {
         if (!S_ISBLK(st.st_mode) && !S_ISREG(st.st_mode))
@@ -303,16 +297,14 @@ QemuNbdChild::~QemuNbdChild()
 {
     if (pid_ > 0)
         End(pid_);
-    if (errors_ >= 0)
-        ::close(errors_);
 }
 
-APIRET QemuNbdChild::start(nbd_handle *handle, const std::string &image, const char *format, bool readOnly)
+Status QemuNbdChild::start(nbd_handle *handle, const std::string &image, const char *format, bool readOnly)
 {
     ChildPlan plan;
     const std::string server = FindProgram("qemu-nbd");
     if (server.empty())
-        return MACHINE_ERROR_NO_QEMU_NBD;
+        return Status::Code(MACHINE_ERROR_NO_QEMU_NBD);
     // The format is always named, so qemu never guesses it from the content; the path is
     // absolute, so it can be neither an option nor a protocol prefix.
     plan.arguments = {server, std::string("--format=") + format};
@@ -326,31 +318,31 @@ APIRET QemuNbdChild::start(nbd_handle *handle, const std::string &image, const c
 
     const std::string folder = MakeSocketFolder();
     if (folder.empty())
-        return MACHINE_ERROR_NBD_REFUSED;
+        return Status::Code(MACHINE_ERROR_NBD_REFUSED);
     const std::string socketPath = folder + "/nbd.sock";
-    plan.listenFd = ListenOn(socketPath);
-    errors_ = ::memfd_create("qemu-nbd errors", MFD_CLOEXEC);
-    plan.errors = errors_;
-    if (plan.listenFd >= 0 && errors_ >= 0)
+    UniqueFd listener = ListenOn(socketPath);
+    errors_.reset(::memfd_create("qemu-nbd errors", MFD_CLOEXEC));
+    plan.listenFd = listener.get();
+    plan.errors = errors_.get();
+    if (listener.valid() && errors_.valid())
         pid_ = ForkServer(plan);
-    if (plan.listenFd >= 0)
-        ::close(plan.listenFd);
+    listener.reset();
     const bool connected = pid_ > 0 && Nbd().connectUnix(handle, socketPath.c_str()) == 0;
     ::unlink(socketPath.c_str());
     ::rmdir(folder.c_str());
     if (connected)
-        return NO_ERROR;
-    return pid_ > 0 ? refusal() : MACHINE_ERROR_NBD_REFUSED;
+        return Status::Ok();
+    return pid_ > 0 ? refusal() : Status::Code(MACHINE_ERROR_NBD_REFUSED);
 }
 
-APIRET QemuNbdChild::refusal()
+Status QemuNbdChild::refusal()
 {
     End(pid_);
     pid_ = -1;
-    const std::string said = ReadAll(errors_);
+    const std::string said = ReadAll(errors_.get());
     if (said.find("Failed to get") != std::string::npos && said.find("lock") != std::string::npos)
-        return MACHINE_ERROR_IMAGE_IN_USE;
-    return MACHINE_ERROR_NBD_REFUSED;
+        return Status::Code(MACHINE_ERROR_IMAGE_IN_USE);
+    return Status::Code(MACHINE_ERROR_NBD_REFUSED);
 }
 
 }  // namespace dos

@@ -10,7 +10,8 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "os2def.h"
+#include "status.h"
+#include "unique_fd.h"
 
 struct nbd_handle;
 
@@ -32,7 +33,7 @@ public:
     // when asked, and connects `handle` to it. 0, or a machine error code: the image
     // held by another program, qemu-nbd missing, or the server refusing for another
     // reason.
-    APIRET start(nbd_handle *handle, const std::string &image, const char *format, bool readOnly);
+    Status start(nbd_handle *handle, const std::string &image, const char *format, bool readOnly);
 
     pid_t pid() const { return pid_; }
 
@@ -46,10 +47,10 @@ public:
     bool holdsOnly(const std::vector<struct stat> &files) const;
 
 private:
-    APIRET refusal();  // why a started child refused, after it ended
+    Status refusal();  // why a started child refused, after it ended
 
     pid_t pid_ = -1;
-    int errors_ = -1;  // the child's standard error, kept in memory
+    UniqueFd errors_;  // the child's standard error, kept in memory
 };
 
 }  // namespace dos

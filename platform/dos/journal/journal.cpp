@@ -13,8 +13,6 @@
 
 #include "crc32c.h"
 #include "doscalls.h"
-#include "error_codes.h"
-#include "journal_folder.h"
 #include "medium_identity.h"
 #include "journal_store.h"
 #include "journal_units.h"
@@ -56,25 +54,25 @@ std::string StateHome()
 }
 
 // Reads the old contents of the range and the checksums of the new, as an entry holds them.
-APIRET PrepareEntry(Medium &medium, uint64_t offset, const void *newData, size_t count, JournalEntry *entry)
+Status PrepareEntry(Medium &medium, uint64_t offset, const void *newData, size_t count, JournalEntry *entry)
 {
     if (medium.journalIdentity.empty())
         medium.journalIdentity = medium.identity();
     if (medium.journalIdentity.empty())
-        return ERROR_WRITE_FAULT;
+        return Status::Code(ERROR_WRITE_FAULT);
     entry->time = int64_t(std::time(nullptr));
     entry->path = JournalPathOf(medium.source);
     entry->identity = medium.journalIdentity;
     if (entry->path.size() > kLongestName || entry->identity.size() > kLongestName || count > UINT32_MAX)
-        return ERROR_INVALID_PARAMETER;
+        return Status::Code(ERROR_INVALID_PARAMETER);
     entry->offset = offset;
     entry->askedOffset = offset;
     entry->askedCount = uint32_t(count);
     entry->oldContents.resize(count);
-    if (int rc = medium.readAt(offset, entry->oldContents.data(), count))
-        return ErrnoToCode(rc, Transfer::Read);
+    if (Status rc = medium.readAt(offset, entry->oldContents.data(), count); rc.failed())
+        return rc.during(Transfer::Read);
     entry->newPieceSums = PieceSums(newData, count);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 // Whether an announced run already holds this piece: it lies on the run's piece grid,
@@ -157,56 +155,49 @@ void ConfigureJournal(const char *folder, uint64_t limit)
     config.limit = limit ? limit : MACHINE_JOURNAL_DEFAULT_LIMIT;
 }
 
-APIRET JournalErrorCode(int rc, bool writing)
-{
-    if (rc == kJournalNotTrusted)
-        return MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER;
-    return ErrnoToCode(rc, writing ? Transfer::Write : Transfer::Read);
-}
-
 // Widens a prepared entry to the medium's whole units and appends it durably.
-static APIRET AppendWidened(const JournalSettings &settings, Medium &medium, const void *newData,
+static Status AppendWidened(const JournalSettings &settings, Medium &medium, const void *newData,
                             const JournalAddress &address, JournalEntry *entry)
 {
     entry->address = address;
-    if (int rc = WidenToWholeUnits(medium, newData, entry))
-        return ErrnoToCode(rc, Transfer::Read);
+    if (Status rc = WidenToWholeUnits(medium, newData, entry); rc.failed())
+        return rc.during(Transfer::Read);
     entry->oldSum = Crc32c(entry->oldContents.data(), entry->oldContents.size());
-    return JournalErrorCode(AppendJournalEntry(settings.place(), settings.limit, entry), true);
+    return AppendJournalEntry(settings.place(), settings.limit, entry).during(Transfer::Write);
 }
 
-APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count,
+Status JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count,
                           const JournaledRun *announced, const JournalAddress &address)
 {
     JournalSettings settings;
     if (JournalPasses(medium, count, &settings))
-        return NO_ERROR;
+        return Status::Ok();
     JournalEntry entry;
-    if (APIRET rc = PrepareEntry(medium, offset, newData, count, &entry))
+    if (Status rc = PrepareEntry(medium, offset, newData, count, &entry); rc.failed())
         return rc;
     if (ChangesNothing(entry, newData) || (announced && AnnouncedRunHolds(*announced, entry)))
-        return NO_ERROR;
+        return Status::Ok();
     return AppendWidened(settings, medium, newData, address, &entry);
 }
 
-APIRET JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t count, JournaledRun *run,
+Status JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t count, JournaledRun *run,
                   const JournalAddress &address)
 {
     *run = JournaledRun();
     JournalSettings settings;
     if (JournalPasses(medium, count, &settings))
-        return NO_ERROR;
+        return Status::Ok();
     JournalEntry entry;
-    if (APIRET rc = PrepareEntry(medium, offset, newData, count, &entry))
+    if (Status rc = PrepareEntry(medium, offset, newData, count, &entry); rc.failed())
         return rc;
     if (ChangesNothing(entry, newData))
-        return NO_ERROR;
-    if (APIRET rc = AppendWidened(settings, medium, newData, address, &entry))
+        return Status::Ok();
+    if (Status rc = AppendWidened(settings, medium, newData, address, &entry); rc.failed())
         return rc;
     run->offset = entry.offset;
     run->oldContents = std::move(entry.oldContents);
     run->newPieceSums = std::move(entry.newPieceSums);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 }  // namespace dos

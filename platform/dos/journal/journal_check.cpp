@@ -31,7 +31,7 @@ const ImageFormat *FormatOfIdentity(const std::string &identity)
 
 }  // namespace
 
-APIRET OpenJournalMedium(const std::string &path, const std::string &identity, bool forWriting,
+Status OpenJournalMedium(const std::string &path, const std::string &identity, bool forWriting,
                          std::shared_ptr<Medium> *medium)
 {
     MediumRequest request;
@@ -40,11 +40,11 @@ APIRET OpenJournalMedium(const std::string &path, const std::string &identity, b
     return OpenMedium(path, request, medium);
 }
 
-int CompareWithEntry(Medium &medium, const JournalEntry &entry, EntryComparison *comparison)
+Status CompareWithEntry(Medium &medium, const JournalEntry &entry, EntryComparison *comparison)
 {
     const size_t count = entry.oldContents.size();
     std::vector<unsigned char> now(count);
-    if (int rc = medium.readAt(entry.offset, now.data(), count))
+    if (Status rc = medium.readAt(entry.offset, now.data(), count); rc.failed())
         return rc;
     EntryComparison result;
     for (size_t piece = 0; piece < entry.newPieceSums.size(); ++piece) {
@@ -58,7 +58,7 @@ int CompareWithEntry(Medium &medium, const JournalEntry &entry, EntryComparison 
             result.changedSectors.push_back((entry.offset + at) / kJournalPieceSize);
     }
     *comparison = std::move(result);
-    return 0;
+    return Status::Ok();
 }
 
 uint32_t JournalStateOf(const EntryComparison &comparison)
@@ -69,12 +69,12 @@ uint32_t JournalStateOf(const EntryComparison &comparison)
     return comparison.writtenPieces == 0 && comparison.oldPieces > 0 ? MACHINE_JOURNAL_OLD : MACHINE_JOURNAL_WRITTEN;
 }
 
-int SeenSector0s::get(const std::string &withoutFingerprint, const std::set<std::string> **fingerprints)
+Status SeenSector0s::get(const std::string &withoutFingerprint, const std::set<std::string> **fingerprints)
 {
     auto known = read_.find(withoutFingerprint);
     if (known == read_.end()) {
         std::set<std::string> seen;
-        const int rc = VisitJournal(place_, [&](const JournalEntry &entry) {
+        const Status rc = VisitJournal(place_, [&](const JournalEntry &entry) {
             if (IdentityWithoutFingerprint(entry.identity) != withoutFingerprint)
                 return true;
             seen.insert(IdentityFingerprint(entry.identity));
@@ -82,30 +82,30 @@ int SeenSector0s::get(const std::string &withoutFingerprint, const std::set<std:
                 seen.insert(SectorFingerprint(entry.newPieceSums[0]));
             return true;
         });
-        if (rc != 0)
+        if (rc.failed())
             return rc;
         known = read_.emplace(withoutFingerprint, std::move(seen)).first;
     }
     *fingerprints = &known->second;
-    return 0;
+    return Status::Ok();
 }
 
-int MatchMedium(const std::string &recorded, const std::string &now, SeenSector0s *seen, MediumMatch *match)
+Status MatchMedium(const std::string &recorded, const std::string &now, SeenSector0s *seen, MediumMatch *match)
 {
     *match = MediumMatch::Other;
     if (now == recorded) {
         *match = MediumMatch::Same;
-        return 0;
+        return Status::Ok();
     }
     const std::string fingerprint = IdentityFingerprint(now);
     if (fingerprint.empty() || IdentityFingerprint(recorded).empty() ||
         IdentityWithoutFingerprint(now) != IdentityWithoutFingerprint(recorded))
-        return 0;
+        return Status::Ok();
     const std::set<std::string> *fingerprints = nullptr;
-    if (int rc = seen->get(IdentityWithoutFingerprint(now), &fingerprints))
+    if (Status rc = seen->get(IdentityWithoutFingerprint(now), &fingerprints); rc.failed())
         return rc;
     *match = fingerprints->count(fingerprint) ? MediumMatch::Same : MediumMatch::UnseenSector0;
-    return 0;
+    return Status::Ok();
 }
 
 }  // namespace dos

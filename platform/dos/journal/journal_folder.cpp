@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "machine_journal.h"
+
 namespace dos {
 
 namespace {
@@ -14,76 +16,78 @@ constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
 
 bool OwnedAndPrivate(const struct stat &st) { return st.st_uid == ::geteuid() && (st.st_mode & kWritableByOthers) == 0; }
 
-int Checked(int fd, bool wantFolder)
+Status NotTrusted() { return Status::Code(MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER); }
+
+Status Checked(const UniqueFd &fd, bool wantFolder)
 {
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const int rc = errno;
-        ::close(fd);
-        return rc;
-    }
-    if ((wantFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) || !OwnedAndPrivate(st)) {
-        ::close(fd);
-        return kJournalNotTrusted;
-    }
-    return 0;
+    if (::fstat(fd.get(), &st) != 0)
+        return Status::LastErrno();
+    if ((wantFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) || !OwnedAndPrivate(st))
+        return NotTrusted();
+    return Status::Ok();
 }
 
-// One folder below an open one; `parentFd` is closed either way.
-int OpenChecked(int parentFd, const std::string &name, bool create, int *dirFd)
+// Goes one folder down from `dir`, which then holds the folder below; the one above is
+// closed either way.
+Status OpenChecked(UniqueFd *dir, const std::string &name, bool create)
 {
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::openat(parentFd, name.c_str(), kFlags);
-    if (fd < 0 && errno == ENOENT && create && (::mkdirat(parentFd, name.c_str(), 0700) == 0 || errno == EEXIST))
-        fd = ::openat(parentFd, name.c_str(), kFlags);
+    UniqueFd below(::openat(dir->get(), name.c_str(), kFlags));
+    if (!below.valid() && errno == ENOENT && create &&
+        (::mkdirat(dir->get(), name.c_str(), 0700) == 0 || errno == EEXIST))
+        below.reset(::openat(dir->get(), name.c_str(), kFlags));
     const int openError = errno;
-    ::close(parentFd);
-    if (fd < 0)
-        return openError == ELOOP || openError == ENOTDIR ? kJournalNotTrusted : openError;
-    if (int rc = Checked(fd, true))
+    dir->reset();
+    if (!below.valid())
+        return openError == ELOOP || openError == ENOTDIR ? NotTrusted() : Status::Errno(openError);
+    if (Status rc = Checked(below, true); rc.failed())
         return rc;
-    *dirFd = fd;
-    return 0;
+    *dir = std::move(below);
+    return Status::Ok();
 }
 
 // The folders up to `end` of `folder`, made 0700 where missing and opened as they are.
-int OpenUnchecked(const std::string &folder, size_t end, bool create, int *dirFd)
+Status OpenUnchecked(const std::string &folder, size_t end, bool create, UniqueFd *dir)
 {
     const std::string top = end == 0 ? "/" : folder.substr(0, end);
     if (create) {
         for (size_t slash = top.find('/', 1);; slash = top.find('/', slash + 1)) {
             if (::mkdir(top.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
-                return errno;
+                return Status::LastErrno();
             if (slash == std::string::npos)
                 break;
         }
     }
-    *dirFd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return *dirFd < 0 ? errno : 0;
+    const int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Status::LastErrno();
+    dir->reset(fd);
+    return Status::Ok();
 }
 
 }  // namespace
 
-int OpenJournalFolder(const std::string &folder, size_t checkedFrom, bool create, int *dirFd)
+Status OpenJournalFolder(const std::string &folder, size_t checkedFrom, bool create, UniqueFd *dir)
 {
     if (folder.empty() || folder[0] != '/')
-        return EINVAL;
+        return Status::Errno(EINVAL);
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     if (path == "/") {
-        const int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return errno;
-        if (int rc = Checked(fd, true))
+        UniqueFd root(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!root.valid())
+            return Status::LastErrno();
+        if (Status rc = Checked(root, true); rc.failed())
             return rc;
-        *dirFd = fd;
-        return 0;
+        *dir = std::move(root);
+        return Status::Ok();
     }
     const size_t own = path.rfind('/');
     const size_t from = checkedFrom < own && path[checkedFrom] == '/' ? checkedFrom : own;
-    int fd = -1;
-    if (int rc = OpenUnchecked(path, from, create, &fd))
+    UniqueFd fd;
+    if (Status rc = OpenUnchecked(path, from, create, &fd); rc.failed())
         return rc;
     for (size_t at = from; at != std::string::npos;) {
         const size_t next = path.find('/', at + 1);
@@ -91,28 +95,28 @@ int OpenJournalFolder(const std::string &folder, size_t checkedFrom, bool create
         at = next;
         if (name.empty())
             continue;
-        if (int rc = OpenChecked(fd, name, create, &fd))
+        if (Status rc = OpenChecked(&fd, name, create); rc.failed())
             return rc;
     }
-    *dirFd = fd;
-    return 0;
+    *dir = std::move(fd);
+    return Status::Ok();
 }
 
-int OpenJournalFile(int dirFd, const char *name, int flags, bool create, int *fd)
+Status OpenJournalFile(int dirFd, const char *name, int flags, bool create, UniqueFd *file)
 {
     // Never blocks on a FIFO someone put here: the type check below turns it away.
     const int base = flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    int opened = create ? ::openat(dirFd, name, base | O_CREAT | O_EXCL, 0600) : -1;
-    if (opened < 0 && (!create || errno == EEXIST))
-        opened = ::openat(dirFd, name, base);
-    if (opened < 0)
-        return errno == ELOOP ? kJournalNotTrusted : errno;
-    if (int rc = Checked(opened, false))
+    UniqueFd opened(create ? ::openat(dirFd, name, base | O_CREAT | O_EXCL, 0600) : -1);
+    if (!opened.valid() && (!create || errno == EEXIST))
+        opened.reset(::openat(dirFd, name, base));
+    if (!opened.valid())
+        return errno == ELOOP ? NotTrusted() : Status::LastErrno();
+    if (Status rc = Checked(opened, false); rc.failed())
         return rc;
     // Back to blocking I/O for the file's own reads and writes.
-    ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
-    *fd = opened;
-    return 0;
+    ::fcntl(opened.get(), F_SETFL, ::fcntl(opened.get(), F_GETFL) & ~O_NONBLOCK);
+    *file = std::move(opened);
+    return Status::Ok();
 }
 
 }  // namespace dos

@@ -7,7 +7,7 @@
 
 namespace dos {
 
-int WidenToWholeUnits(Medium &medium, const void *newData, JournalEntry *entry)
+Status WidenToWholeUnits(Medium &medium, const void *newData, JournalEntry *entry)
 {
     const uint64_t unit = medium.logicalSectorSize();
     const uint64_t count = entry->oldContents.size();
@@ -16,14 +16,14 @@ int WidenToWholeUnits(Medium &medium, const void *newData, JournalEntry *entry)
     const size_t lead = size_t(entry->offset - start);
     const size_t trail = end > entry->offset + count ? size_t(end - entry->offset - count) : 0;
     if (lead == 0 && trail == 0)
-        return 0;
+        return Status::Ok();
     std::vector<unsigned char> before(lead + count + trail);
     if (lead != 0) {
-        if (int rc = medium.readAt(start, before.data(), lead))
+        if (Status rc = medium.readAt(start, before.data(), lead); rc.failed())
             return rc;
     }
     if (trail != 0) {
-        if (int rc = medium.readAt(entry->offset + count, before.data() + lead + count, trail))
+        if (Status rc = medium.readAt(entry->offset + count, before.data() + lead + count, trail); rc.failed())
             return rc;
     }
     std::vector<unsigned char> after = before;
@@ -32,7 +32,7 @@ int WidenToWholeUnits(Medium &medium, const void *newData, JournalEntry *entry)
     entry->offset = start;
     entry->oldContents = std::move(before);
     entry->newPieceSums = PieceSums(after.data(), after.size());
-    return 0;
+    return Status::Ok();
 }
 
 }  // namespace dos

@@ -7,14 +7,15 @@
 
 #include "journal_record.h"
 #include "medium.h"
+#include "status.h"
 
 namespace dos {
 
 // Grows `entry`, which holds the old contents of exactly the write of `newData` and the
 // checksums of its pieces, to the whole units of `medium` the write touches (never past
 // the medium's end): the bytes around the write go in as the medium holds them now, on
-// both sides of the write. 0 or an errno.
-int WidenToWholeUnits(Medium &medium, const void *newData, JournalEntry *entry);
+// both sides of the write.
+Status WidenToWholeUnits(Medium &medium, const void *newData, JournalEntry *entry);
 
 }  // namespace dos
 

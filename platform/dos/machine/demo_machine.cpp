@@ -9,7 +9,6 @@
 
 #include "descriptor_medium.h"
 #include "doscalls.h"
-#include "error_codes.h"
 #include "fat_volume_writer.h"
 #include "machine.h"
 #include "machine_state.h"
@@ -38,31 +37,33 @@ FatFile ReadMeFile()
     return {"LIESMICH.TXT", std::vector<unsigned char>(kReadMe, kReadMe + sizeof kReadMe - 1)};
 }
 
-std::shared_ptr<MemoryDiskMedium> NewMedium(const char *name, const char *source, uint64_t sectors, int *error)
+Status NewMedium(const char *name, const char *source, uint64_t sectors, std::shared_ptr<MemoryDiskMedium> *out)
 {
-    auto medium = std::make_shared<MemoryDiskMedium>(source, ::memfd_create(name, MFD_CLOEXEC));
+    UniqueFd fd(::memfd_create(name, MFD_CLOEXEC));
+    if (!fd.valid())
+        return Status::LastErrno();
+    auto medium = std::make_shared<MemoryDiskMedium>(source, std::move(fd));
     medium->sectors = sectors;
-    *error = medium->descriptor() < 0 ? errno : 0;
-    if (*error == 0 && ::ftruncate(medium->descriptor(), off_t(sectors * kSectorSize)) != 0)
-        *error = errno;
-    return medium;
+    if (::ftruncate(medium->descriptor(), off_t(sectors * kSectorSize)) != 0)
+        return Status::LastErrno();
+    *out = std::move(medium);
+    return Status::Ok();
 }
 
 // A hard disk: the planned partitions written and every FAT one formatted.
-std::shared_ptr<MemoryDiskMedium> BuildDisk(const char *name, const char *source, uint32_t heads, uint32_t cylinders,
-                                  const std::vector<PartitionRequest> &primaries,
-                                  const std::vector<PartitionRequest> &logicals,
-                                  const std::vector<DemoVolume> &volumes, int *error)
+Status BuildDisk(const char *name, const char *source, uint32_t heads, uint32_t cylinders,
+                 const std::vector<PartitionRequest> &primaries, const std::vector<PartitionRequest> &logicals,
+                 const std::vector<DemoVolume> &volumes, std::shared_ptr<MemoryDiskMedium> *out)
 {
     DiskPlan plan;
-    if (!PlanDisk(heads, 63, primaries, logicals, &plan)) {
-        *error = EINVAL;
-        return nullptr;
-    }
-    auto medium = NewMedium(name, source, uint64_t(cylinders) * heads * 63, error);
-    if (*error == 0)
-        *error = WritePartitionTables(medium->descriptor(), plan);
-    for (size_t i = 0; *error == 0 && i < plan.partitions.size(); ++i) {
+    if (!PlanDisk(heads, 63, primaries, logicals, &plan))
+        return Status::Errno(EINVAL);
+    std::shared_ptr<MemoryDiskMedium> medium;
+    if (Status rc = NewMedium(name, source, uint64_t(cylinders) * heads * 63, &medium); rc.failed())
+        return rc;
+    if (int rc = WritePartitionTables(medium->descriptor(), plan))
+        return Status::Errno(rc);
+    for (size_t i = 0; i < plan.partitions.size(); ++i) {
         const PlannedPartition &part = plan.partitions[i];
         FatVolumeSpec fat;
         fat.sectors = part.sectors;
@@ -73,20 +74,25 @@ std::shared_ptr<MemoryDiskMedium> BuildDisk(const char *name, const char *source
         fat.serial = 0x1995C000u + part.start;
         if (volumes[i].withReadMe)
             fat.files.push_back(ReadMeFile());
-        *error = WriteFatVolume(medium->descriptor(), part.start, fat);
+        if (int rc = WriteFatVolume(medium->descriptor(), part.start, fat))
+            return Status::Errno(rc);
     }
-    return medium;
+    *out = std::move(medium);
+    return Status::Ok();
 }
 
-std::shared_ptr<MemoryDiskMedium> BuildFloppy(int *error)
+Status BuildFloppy(std::shared_ptr<MemoryDiskMedium> *out)
 {
     FatVolumeSpec fat = Floppy144Spec("DISKETTE");
     fat.serial = 0x1995F144u;
     fat.files.push_back(ReadMeFile());
-    auto medium = NewMedium("tarvin-demo-floppy", "Demo-Diskette 1,44 MB", fat.sectors, error);
-    if (*error == 0)
-        *error = WriteFatVolume(medium->descriptor(), 0, fat);
-    return medium;
+    std::shared_ptr<MemoryDiskMedium> medium;
+    if (Status rc = NewMedium("tarvin-demo-floppy", "Demo-Diskette 1,44 MB", fat.sectors, &medium); rc.failed())
+        return rc;
+    if (int rc = WriteFatVolume(medium->descriptor(), 0, fat))
+        return Status::Errno(rc);
+    *out = std::move(medium);
+    return Status::Ok();
 }
 
 }  // namespace
@@ -97,17 +103,16 @@ extern "C" uint32_t MachineAttachDemoDisks(uint32_t flags)
         // Disk 1: 260 cylinders of 255 x 63, just under 2 GiB, so every byte of it stays
         // reachable through a signed 32-bit file position.
         constexpr uint32_t kHalf = 130 * 255 * 63 - 63;
-        int error = 0;
-        auto disk1 = BuildDisk("tarvin-demo-disk1", "Demo-Festplatte 1", 255, 260, {{0x06, kHalf, true}},
-                               {{0x06, kHalf, false}}, {{"SYSTEM", true}, {"DATEN", false}}, &error);
-        std::shared_ptr<MemoryDiskMedium> disk2, floppy;
-        if (error == 0)
-            disk2 = BuildDisk("tarvin-demo-disk2", "Demo-Festplatte 2", 16, 40, {{0x04, 40 * 16 * 63 - 63, true}}, {},
-                              {{"ARCHIV", false}}, &error);
-        if (error == 0)
-            floppy = BuildFloppy(&error);
-        if (error != 0)
-            return ErrnoToCode(error, Transfer::Write);
+        std::shared_ptr<MemoryDiskMedium> disk1, disk2, floppy;
+        Status built = BuildDisk("tarvin-demo-disk1", "Demo-Festplatte 1", 255, 260, {{0x06, kHalf, true}},
+                                 {{0x06, kHalf, false}}, {{"SYSTEM", true}, {"DATEN", false}}, &disk1);
+        if (built.ok())
+            built = BuildDisk("tarvin-demo-disk2", "Demo-Festplatte 2", 16, 40, {{0x04, 40 * 16 * 63 - 63, true}}, {},
+                              {{"ARCHIV", false}}, &disk2);
+        if (built.ok())
+            built = BuildFloppy(&floppy);
+        if (built.failed())
+            return built.during(Transfer::Write).code();
         // Built writable, then attached as asked: read-only refuses every write with 19,
         // as on an attached image.
         for (const auto &medium : {disk1, disk2, floppy})
@@ -120,17 +125,17 @@ extern "C" uint32_t MachineAttachDemoDisks(uint32_t flags)
         const auto candidates = machine.candidates;
         const auto drives = machine.drives;
         const auto disks = machine.disks;
-        APIRET rc = NO_ERROR;
+        Status rc;
         for (const auto &medium : {disk1, disk2, floppy}) {
-            if (rc == NO_ERROR)
+            if (rc.ok())
                 rc = AttachMedium(machine, medium);
         }
-        if (rc != NO_ERROR) {
+        if (rc.failed()) {
             machine.media = media;
             machine.candidates = candidates;
             machine.drives = drives;
             machine.disks = disks;
         }
-        return rc;
+        return rc.code();
     });
 }

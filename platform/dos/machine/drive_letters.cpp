@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "machine.h"
+
 namespace dos {
 
 namespace {
@@ -19,7 +21,7 @@ struct Rank {
 
 }  // namespace
 
-bool AssignDriveLetters(std::vector<DriveCandidate> candidates, std::vector<Device> *drives)
+Status AssignDriveLetters(std::vector<DriveCandidate> candidates, std::vector<Device> *drives)
 {
     std::vector<Device> floppies;
     std::vector<std::pair<Rank, Device>> hard;
@@ -53,7 +55,7 @@ bool AssignDriveLetters(std::vector<DriveCandidate> candidates, std::vector<Devi
     }
     std::sort(hard.begin(), hard.end(), [](const auto &a, const auto &b) { return a.first.key() < b.first.key(); });
     if (hard.size() > 24)
-        return false;
+        return Status::Code(MACHINE_ERROR_NO_DRIVE_LETTER);
 
     std::vector<Device> result;
     char letter = 'A';
@@ -67,7 +69,7 @@ bool AssignDriveLetters(std::vector<DriveCandidate> candidates, std::vector<Devi
         result.push_back(entry.second);
     }
     *drives = std::move(result);
-    return true;
+    return Status::Ok();
 }
 
 }  // namespace dos

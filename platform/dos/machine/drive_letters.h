@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "machine_state.h"
+#include "status.h"
 
 namespace dos {
 
 // Floppy-sized volumes A: and B:; from C: each disk's first primary (its active one if
 // several), then disk by disk the logical drives, then the remaining primaries, then the
-// other volumes. Returns the drives in letter order, or false when the letters run out.
-bool AssignDriveLetters(std::vector<DriveCandidate> candidates, std::vector<Device> *drives);
+// other volumes. Gives the drives in letter order, or MACHINE_ERROR_NO_DRIVE_LETTER when
+// the letters run out.
+Status AssignDriveLetters(std::vector<DriveCandidate> candidates, std::vector<Device> *drives);
 
 }  // namespace dos
 

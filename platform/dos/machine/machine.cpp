@@ -6,7 +6,6 @@
 #include <iterator>
 #include <memory>
 
-#include "error_codes.h"
 #include "image_format.h"
 #include "machine_journal.h"
 #include "machine_state.h"
@@ -99,12 +98,12 @@ uint32_t MachineAttachDisk(const char *path, uint32_t flags)
         request.sectorSize = (flags & MACHINE_SECTOR_SIZE_4096) ? 4096 : (flags & MACHINE_SECTOR_SIZE_512) ? 512 : 0;
         if (!SaidFormat(flags, &request.format))
             return ERROR_INVALID_PARAMETER;
-        if (APIRET rc = OpenMedium(path, request, &medium))
-            return rc;
+        if (Status rc = OpenMedium(path, request, &medium); rc.failed())
+            return rc.code();
         medium->sectorSizeDeclared = request.sectorSize != 0;
         MachineState &machine = Machine();
         std::lock_guard<std::mutex> guard(machine.mutex);
-        return AttachMedium(machine, medium);
+        return AttachMedium(machine, medium).code();
     });
 }
 

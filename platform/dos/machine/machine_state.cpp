@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "machine_state.h"
 
-#include <unistd.h>
-
 namespace dos {
 
 MachineState &Machine()
@@ -36,7 +34,7 @@ HFILE MachineState::addHandle(Handle handle)
         try {
             handles.emplace(h, std::move(handle));
         } catch (...) {
-            return 0;  // the caller still owns the descriptors and closes them
+            return 0;  // the descriptors close with `handle`
         }
         return h;
     }
@@ -48,10 +46,8 @@ void MachineState::closeHandle(HFILE h)
     auto it = handles.find(h);
     if (it == handles.end())
         return;
-    // Closing the descriptions drops their share-mode and range locks with them.
-    if (it->second.claimFd >= 0)
-        ::close(it->second.claimFd);
-    ::close(it->second.fd);
+    // Closing the descriptions (the claim first) drops their share-mode and range locks
+    // with them.
     handles.erase(it);
 }
 

@@ -6,10 +6,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "block_device.h"
-#include "error_codes.h"
 #include "handed_over_medium.h"
 #include "machine.h"
 #include "machine_state.h"
@@ -33,60 +31,37 @@ std::vector<ListedDisk> &Listed()
     return listed;
 }
 
-// Closes a descriptor on every way out until somebody takes it.
-class OwnedDescriptor {
-public:
-    explicit OwnedDescriptor(int fd) : fd_(fd) {}
-    ~OwnedDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OwnedDescriptor(const OwnedDescriptor &) = delete;
-    OwnedDescriptor &operator=(const OwnedDescriptor &) = delete;
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-APIRET AttachHandedOver(OwnedDescriptor &owned, int fd, const char *path, uint32_t flags)
+// `owned` is closed on every way out unless the attached medium takes it.
+Status AttachHandedOver(UniqueFd &owned, const char *path, uint32_t flags)
 {
+    const int fd = owned.get();
     struct stat st;
     if (::fstat(fd, &st) != 0)
-        return ErrnoToCode(errno, Transfer::Open);
+        return Status::LastErrno(Transfer::Open);
     if (!S_ISBLK(st.st_mode))
-        return MACHINE_ERROR_NOT_A_MEDIUM;
+        return Status::Code(MACHINE_ERROR_NOT_A_MEDIUM);
     const int mode = ::fcntl(fd, F_GETFL);
     if (mode < 0)
-        return ErrnoToCode(errno, Transfer::Open);
+        return Status::LastErrno(Transfer::Open);
     ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK);
     BlockDeviceInfo info;
-    if (int rc = QueryBlockDevice(fd, &info))
-        return ErrnoToCode(rc, Transfer::Open);
-    const int lockFd = OpenDeviceLockFile(st.st_rdev);
-    if (lockFd < 0)
-        return ErrnoToCode(errno, Transfer::Open);
-    OwnedDescriptor lockOwned(lockFd);
-    auto medium = std::make_shared<HandedOverMedium>(path, fd, lockFd, info);
-    owned.release();
-    lockOwned.release();
+    if (Status rc = QueryBlockDevice(fd, &info); rc.failed())
+        return rc.during(Transfer::Open);
+    UniqueFd lock;
+    if (Status rc = OpenDeviceLockFile(st.st_rdev, &lock); rc.failed())
+        return rc.during(Transfer::Open);
+    auto medium = std::make_shared<HandedOverMedium>(path, std::move(owned), std::move(lock), info);
     medium->sectors = info.bytes / kSectorSize;
     medium->readOnly = (flags & MACHINE_READ_ONLY) != 0 || (mode & O_ACCMODE) == O_RDONLY || info.readOnly;
     MachineState &machine = Machine();
     std::lock_guard<std::mutex> guard(machine.mutex);
-    if (APIRET rc = AttachMedium(machine, medium))
+    if (Status rc = AttachMedium(machine, medium); rc.failed())
         return rc;
     // Direct I/O from here on keeps transfers sector-exact, as on every block device; it
     // waits until now because libblkid probes through plain reads. A device that refuses
     // it is still read and written whole sectors at a time.
     ::fcntl(fd, F_SETFL, (mode & ~O_NONBLOCK) | O_DIRECT);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 }  // namespace
@@ -123,14 +98,14 @@ uint32_t MachineAttachDescriptor(int fd, const char *path, uint32_t flags)
 {
     if (fd < 0)
         return ERROR_INVALID_PARAMETER;
-    OwnedDescriptor owned(fd);
+    UniqueFd owned(fd);
     return NoThrow([&]() -> APIRET {
         if (!path || !*path)
             return ERROR_INVALID_PARAMETER;
         const uint32_t format = flags & MACHINE_FORMAT_MASK;
         if (format != 0 && format != MACHINE_FORMAT_RAW)
             return MACHINE_ERROR_FORMAT_NOT_RAW;
-        return AttachHandedOver(owned, fd, path, flags);
+        return AttachHandedOver(owned, path, flags).code();
     });
 }
 

@@ -10,7 +10,6 @@
 #include "disk_geometry.h"
 #include "doscalls.h"
 #include "drive_letters.h"
-#include "error_codes.h"
 #include "gpt_table.h"
 #include "machine.h"
 #include "mbr_layout.h"
@@ -67,7 +66,7 @@ bool Overlap(const ProbedPartition &a, const ProbedPartition &b)
 void ReadBootSector(Device &device)
 {
     unsigned char sector[kSectorSize];
-    if (device.sectors == 0 || device.medium->readAt(device.start * kSectorSize, sector, sizeof sector) != 0)
+    if (device.sectors == 0 || device.medium->readAt(device.start * kSectorSize, sector, sizeof sector).failed())
         return;
     device.hasBootSector = ReadPlausibleFatBootSector(sector, &device.bootSector);
 }
@@ -272,17 +271,16 @@ void TypeGptPartitions(const Medium &medium, uint32_t unit, const TrackGeometry 
     }
 }
 
-APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, const unsigned char *mbr,
-               const AttachedTable &table, std::vector<DriveCandidate> *candidates, std::vector<Device> *disks,
-               std::vector<AttachNote> *notes)
+// The entries of the table that may make drives, each left out with a note: a GPT is
+// checked against its own headers and its partitions typed by their file systems; an
+// MBR's empty slots go, and so does an entry over the table or another entry.
+std::vector<ProbedPartition> UsablePartitions(const std::shared_ptr<Medium> &medium, const unsigned char *mbr,
+                                              const AttachedTable &table, const TrackGeometry &g,
+                                              std::vector<AttachNote> *notes)
 {
-    if (disks->size() >= MACHINE_MAX_DISKS)
-        return MACHINE_ERROR_TOO_MANY_DISKS;
-    const TrackGeometry g = DiskGeometry(*medium, mbr, table);
     std::vector<ProbedPartition> partitions = table.partitions;
-    const bool gpt = table.kind == TableKind::Gpt;
     NoteDeclaredUnit(medium, mbr, table.unit, notes);
-    if (gpt) {
+    if (table.kind == TableKind::Gpt) {
         NoteHybridMbr(medium, mbr, notes);
         CheckGpt(medium, table.unit, &partitions, notes);
         TypeGptPartitions(*medium, table.unit, g, &partitions);
@@ -292,10 +290,17 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
         std::erase_if(partitions, [](const ProbedPartition &p) { return p.type == 0; });
         DropOverlapping(medium, "partition ", &partitions, notes);
     }
+    return partitions;
+}
+
+// The record of the whole disk, numbered after those attached already.
+Device DiskRecord(const std::shared_ptr<Medium> &medium, const AttachedTable &table, const TrackGeometry &g,
+                  uint32_t diskNumber)
+{
     Device disk;
     disk.isDisk = true;
     disk.medium = medium;
-    disk.diskNumber = uint32_t(disks->size() + 1);
+    disk.diskNumber = diskNumber;
     disk.name = char('0' + disk.diskNumber);
     disk.sectors = medium->sectors;
     disk.heads = g.heads;
@@ -303,44 +308,67 @@ APIRET AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, con
     disk.cylinders = CylinderCount(disk.sectors, g.heads, g.sectorsPerTrack);
     disk.claimPath = medium->claimNode();
     disk.sectorSize = table.unit;
-    disk.tableType = gpt ? "gpt" : table.kind == TableKind::Mbr ? "mbr" : "";
-    disks->push_back(disk);
+    disk.tableType = table.kind == TableKind::Gpt ? "gpt" : table.kind == TableKind::Mbr ? "mbr" : "";
+    return disk;
+}
 
-    const unsigned attachOrder = unsigned(machine.media.size());
+// The drive partition `p` of `disk` makes, `sectors` long, with its boot sector read.
+DriveCandidate PartitionDrive(const Device &disk, const AttachedTable &table, const ProbedPartition &p,
+                              uint64_t sectors, unsigned attachOrder)
+{
+    DriveCandidate c;
+    c.logical = p.logical;
+    c.active = p.active;
+    c.partitionNumber = p.number;
+    c.attachOrder = attachOrder;
+    Device &d = c.device;
+    d.medium = disk.medium;
+    d.diskNumber = disk.diskNumber;
+    d.start = p.start;
+    d.sectors = sectors;
+    d.partitionType = p.type;
+    d.heads = disk.heads;
+    d.sectorsPerTrack = disk.sectorsPerTrack;
+    // Saturated where the start does not fit; the device records say so too.
+    d.hiddenSectors = Clamp32(p.start);
+    d.sectorSize = table.unit;
+    if (table.kind == TableKind::Gpt)
+        d.partitionTypeName = GptPartitionTypeName(p.typeGuid);
+    d.cylinders = CylinderCount(sectors, disk.heads, disk.sectorsPerTrack);
+    if (disk.medium->kernelDevice() != 0)
+        d.claimPath = FindPartitionDevice(disk.medium->kernelDevice(), p.start);
+    ReadBootSector(d);
+    return c;
+}
+
+// A drive for every partition of a type that makes one, fitted to the medium.
+void AddPartitionDrives(const Device &disk, const AttachedTable &table, const std::vector<ProbedPartition> &partitions,
+                        unsigned attachOrder, std::vector<DriveCandidate> *candidates, std::vector<AttachNote> *notes)
+{
     for (const ProbedPartition &p : partitions) {
         if (p.extended || !IsRecognisedDriveType(p.type))
             continue;
         uint64_t sectors = 0;
-        AttachNote note = FitToMedium(medium, p, &sectors);
+        AttachNote note = FitToMedium(disk.medium, p, &sectors);
         if (note.kind != 0)
             notes->push_back(note);
         if (note.kind == MACHINE_NOTE_IGNORED)
             continue;
-        DriveCandidate c;
-        c.logical = p.logical;
-        c.active = p.active;
-        c.partitionNumber = p.number;
-        c.attachOrder = attachOrder;
-        Device &d = c.device;
-        d.medium = medium;
-        d.diskNumber = disk.diskNumber;
-        d.start = p.start;
-        d.sectors = sectors;
-        d.partitionType = p.type;
-        d.heads = g.heads;
-        d.sectorsPerTrack = g.sectorsPerTrack;
-        // Saturated where the start does not fit; the device records say so too.
-        d.hiddenSectors = Clamp32(p.start);
-        d.sectorSize = table.unit;
-        if (gpt)
-            d.partitionTypeName = GptPartitionTypeName(p.typeGuid);
-        d.cylinders = CylinderCount(sectors, g.heads, g.sectorsPerTrack);
-        if (medium->kernelDevice() != 0)
-            d.claimPath = FindPartitionDevice(medium->kernelDevice(), p.start);
-        ReadBootSector(d);
-        candidates->push_back(c);
+        candidates->push_back(PartitionDrive(disk, table, p, sectors, attachOrder));
     }
-    return NO_ERROR;
+}
+
+Status AddDisk(MachineState &machine, const std::shared_ptr<Medium> &medium, const unsigned char *mbr,
+               const AttachedTable &table, std::vector<DriveCandidate> *candidates, std::vector<Device> *disks,
+               std::vector<AttachNote> *notes)
+{
+    if (disks->size() >= MACHINE_MAX_DISKS)
+        return Status::Code(MACHINE_ERROR_TOO_MANY_DISKS);
+    const TrackGeometry g = DiskGeometry(*medium, mbr, table);
+    const std::vector<ProbedPartition> partitions = UsablePartitions(medium, mbr, table, g, notes);
+    disks->push_back(DiskRecord(medium, table, g, uint32_t(disks->size() + 1)));
+    AddPartitionDrives(disks->back(), table, partitions, unsigned(machine.media.size()), candidates, notes);
+    return Status::Ok();
 }
 
 // A medium that holds neither a table nor a FAT volume is still a disk: repairing one is
@@ -390,20 +418,20 @@ std::deque<AttachNote> &AttachNotes()
     return notes;
 }
 
-APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium)
+Status AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium)
 {
     if (medium->sectors == 0)
-        return MACHINE_ERROR_EMPTY_MEDIUM;
+        return Status::Code(MACHINE_ERROR_EMPTY_MEDIUM);
     unsigned char first[kSectorSize];
-    if (int rc = medium->readAt(0, first, sizeof first))
-        return ErrnoToCode(rc, Transfer::Read);
+    if (Status rc = medium->readAt(0, first, sizeof first); rc.failed())
+        return rc.during(Transfer::Read);
 
     AttachedTable table;
     table.unit = TableUnit(*medium, first);
     // An NBD medium fills its probe copy anew on each call: one copy serves both probes.
     const int probe = medium->probeDescriptor();
-    if (int rc = ProbePartitionTable(probe, table.unit, &table.kind, &table.partitions))
-        return ErrnoToCode(rc, Transfer::Read);
+    if (Status rc = ProbePartitionTable(probe, table.unit, &table.kind, &table.partitions); rc.failed())
+        return rc.during(Transfer::Read);
     FatBpb bpb;
     const bool fatVolume = ReadPlausibleFatBootSector(first, &bpb);
     const bool emptyMbr = table.kind == TableKind::Mbr && table.partitions.empty();
@@ -419,12 +447,12 @@ APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium
     std::vector<Device> disks = machine.disks;
     std::vector<AttachNote> notes;
     if (table.kind != TableKind::None) {
-        if (APIRET rc = AddDisk(machine, medium, first, table, &candidates, &disks, &notes))
+        if (Status rc = AddDisk(machine, medium, first, table, &candidates, &disks, &notes); rc.failed())
             return rc;
     } else if (fatVolume) {
         candidates.push_back(VolumeDrive(medium, bpb, unsigned(machine.media.size())));
     } else {
-        if (APIRET rc = AddDisk(machine, medium, first, table, &candidates, &disks, &notes))
+        if (Status rc = AddDisk(machine, medium, first, table, &candidates, &disks, &notes); rc.failed())
             return rc;
         notes.push_back(UnrecognisedNote(medium, content));
     }
@@ -432,15 +460,15 @@ APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium
         notes.push_back(TailNote(medium));
 
     std::vector<Device> drives;
-    if (!AssignDriveLetters(candidates, &drives))
-        return MACHINE_ERROR_NO_DRIVE_LETTER;
+    if (Status rc = AssignDriveLetters(candidates, &drives); rc.failed())
+        return rc;
     std::deque<AttachNote> &allNotes = AttachNotes();
     allNotes.insert(allNotes.end(), notes.begin(), notes.end());
     machine.media.push_back(medium);
     machine.candidates = std::move(candidates);
     machine.drives = std::move(drives);
     machine.disks = std::move(disks);
-    return NO_ERROR;
+    return Status::Ok();
 }
 
 }  // namespace dos

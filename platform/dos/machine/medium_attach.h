@@ -9,6 +9,7 @@
 #include <string>
 
 #include "machine_state.h"
+#include "status.h"
 
 namespace dos {
 
@@ -27,8 +28,8 @@ std::deque<AttachNote> &AttachNotes();
 
 // Probes the medium (partition table, else a FAT volume, else a bare disk) and adds what
 // it makes to the machine with its notes; the caller holds the machine's mutex. On
-// failure nothing is added and the code is returned.
-APIRET AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium);
+// failure nothing is added.
+Status AttachMedium(MachineState &machine, const std::shared_ptr<Medium> &medium);
 
 }  // namespace dos
 

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 
+#include "doscalls.h"
+
 namespace dos {
 
 namespace {
@@ -68,7 +70,7 @@ bool HeldElsewhere(int fd, uint64_t deviceKey, unsigned roles)
 
 }  // namespace
 
-bool TakeShareMode(int fd, uint64_t deviceKey, const ShareRequest &r)
+Status TakeShareMode(int fd, uint64_t deviceKey, const ShareRequest &r)
 {
     // A read that denies nobody (geometry queries) stays out of the way of everything.
     const bool visibleRead = r.reads && (r.denyRead || r.denyWrite);
@@ -78,17 +80,19 @@ bool TakeShareMode(int fd, uint64_t deviceKey, const ShareRequest &r)
                                  (r.denyWrite ? kWriting : 0) | (r.denyRead ? kReading : 0);
     // Hold first, probe second: of two conflicting opens racing each other, the one that
     // probes last always sees the other, so both can fail but never both succeed.
-    return Hold(fd, deviceKey, held) && !HeldElsewhere(fd, deviceKey, conflicting);
+    if (Hold(fd, deviceKey, held) && !HeldElsewhere(fd, deviceKey, conflicting))
+        return Status::Ok();
+    return Status::Code(ERROR_SHARING_VIOLATION);
 }
 
-bool TakeWriteIntent(int fd, uint64_t deviceKey)
+Status TakeWriteIntent(int fd, uint64_t deviceKey)
 {
     // Held before the probe, as in TakeShareMode, so that a deny-write open racing this
     // write sees it.
     if (Hold(fd, deviceKey, kWriting) && !HeldElsewhere(fd, deviceKey, kDenyingWrite))
-        return true;
+        return Status::Ok();
     DropWriteIntent(fd, deviceKey);
-    return false;
+    return Status::Code(ERROR_SHARING_VIOLATION);
 }
 
 void DropWriteIntent(int fd, uint64_t deviceKey)
@@ -99,10 +103,10 @@ void DropWriteIntent(int fd, uint64_t deviceKey)
     });
 }
 
-bool LockRange(int fd, bool exclusive, uint64_t offset, uint64_t length)
+Status LockRange(int fd, bool exclusive, uint64_t offset, uint64_t length)
 {
     struct flock l = Range(exclusive ? F_WRLCK : F_RDLCK, offset, length);
-    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+    return ::fcntl(fd, F_OFD_SETLK, &l) == 0 ? Status::Ok() : Status::Code(ERROR_DRIVE_LOCKED);
 }
 
 void UnlockRange(int fd, uint64_t offset, uint64_t length)

@@ -5,11 +5,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "block_device.h"
 #include "doscalls.h"
-#include "error_codes.h"
 #include "partition_probe.h"
 #include "saturated_ranges.h"
 #include "share_locks.h"
@@ -36,7 +34,7 @@ std::vector<DriveExtent> DrivesOn(const MachineState &machine, const Medium &med
         return drives;
     bool hasTable = false;
     std::vector<ProbedPartition> partitions;
-    if (ProbePartitions(medium.probeDescriptor(), &hasTable, &partitions) != 0 || !hasTable)
+    if (ProbePartitions(medium.probeDescriptor(), &hasTable, &partitions).failed() || !hasTable)
         return {{0, medium.sectors}};
     for (const ProbedPartition &p : partitions)
         if (!p.extended && IsRecognisedDriveType(p.type))
@@ -46,47 +44,46 @@ std::vector<DriveExtent> DrivesOn(const MachineState &machine, const Medium &med
 
 bool OwnerHolds(const Handle *owner, const std::string &node)
 {
-    return owner && owner->claimFd >= 0 && owner->device.claimPath == node;
+    return owner && owner->claimFd.valid() && owner->device.claimPath == node;
 }
 
 }  // namespace
 
 WriteGuard::~WriteGuard()
 {
-    for (int claim : claims_)
-        ::close(claim);
+    claims_.clear();
     for (uint64_t key : intents_)
         DropWriteIntent(fd_, key);
     if (rangeLocked_)
         UnlockRange(fd_, offset_, length_);
 }
 
-APIRET WriteGuard::Take(const MachineState &machine, const Medium &medium, int fd, const Handle *owner,
+Status WriteGuard::Take(const MachineState &machine, const Medium &medium, int fd, const Handle *owner,
                         uint64_t offset, uint64_t length)
 {
     fd_ = fd;
     offset_ = offset;
     length_ = length;
-    if (APIRET rc = LockRange(owner))
+    if (Status rc = LockRange(owner); rc.failed())
         return rc;
-    if (APIRET rc = TakeWriteIntents(machine, medium, owner))
+    if (Status rc = TakeWriteIntents(machine, medium, owner); rc.failed())
         return rc;
     return ClaimPartitions(medium, owner);
 }
 
-APIRET WriteGuard::LockRange(const Handle *owner)
+Status WriteGuard::LockRange(const Handle *owner)
 {
     // A locked handle's lock covers its whole device already; a second lock of ours on
     // part of it would split it when released.
     if (owner && owner->locked)
-        return NO_ERROR;
-    if (!dos::LockRange(fd_, true, offset_, length_))
-        return ERROR_DRIVE_LOCKED;
+        return Status::Ok();
+    if (Status rc = dos::LockRange(fd_, true, offset_, length_); rc.failed())
+        return rc;
     rangeLocked_ = true;
-    return NO_ERROR;
+    return Status::Ok();
 }
 
-APIRET WriteGuard::TakeWriteIntents(const MachineState &machine, const Medium &medium, const Handle *owner)
+Status WriteGuard::TakeWriteIntents(const MachineState &machine, const Medium &medium, const Handle *owner)
 {
     for (const DriveExtent &drive : DrivesOn(machine, medium)) {
         if (!RangesOverlap(offset_, length_, drive.start * kSectorSize, drive.sectors * kSectorSize))
@@ -94,14 +91,14 @@ APIRET WriteGuard::TakeWriteIntents(const MachineState &machine, const Medium &m
         // A drive's own write open registered its intent when it opened.
         if (owner && !owner->physical && owner->canWrite && owner->device.start == drive.start)
             continue;
-        if (!TakeWriteIntent(fd_, drive.start))
-            return ERROR_SHARING_VIOLATION;
+        if (Status rc = TakeWriteIntent(fd_, drive.start); rc.failed())
+            return rc;
         intents_.push_back(drive.start);
     }
-    return NO_ERROR;
+    return Status::Ok();
 }
 
-APIRET WriteGuard::ClaimPartitions(const Medium &medium, const Handle *owner)
+Status WriteGuard::ClaimPartitions(const Medium &medium, const Handle *owner)
 {
     if (medium.kernelDevice() == 0)
         return ClaimLoopDevices(owner);
@@ -109,30 +106,30 @@ APIRET WriteGuard::ClaimPartitions(const Medium &medium, const Handle *owner)
     // none can be since.
     const std::string whole = medium.claimNode();
     if (OwnerHolds(owner, whole))
-        return NO_ERROR;
+        return Status::Ok();
     return ClaimCovering(medium.kernelDevice(), whole, offset_, length_, owner);
 }
 
 // An image file behind a loop device is that device's sectors too: a file system
 // mounted from the device must not change under it through the file.
-APIRET WriteGuard::ClaimLoopDevices(const Handle *owner)
+Status WriteGuard::ClaimLoopDevices(const Handle *owner)
 {
     struct stat st;
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
-        return NO_ERROR;
+        return Status::Ok();
     const uint64_t writeEnd = offset_ + length_;
     for (const LoopBacking &loop : LoopDevicesBackedBy(st.st_dev, st.st_ino)) {
         if (!RangesOverlap(offset_, length_, loop.offset, loop.bytes))
             continue;
         const uint64_t from = std::max(offset_, loop.offset) - loop.offset;
         const uint64_t to = std::min(writeEnd, SaturatedAdd(loop.offset, loop.bytes)) - loop.offset;
-        if (APIRET rc = ClaimCovering(loop.device, loop.node, from, to - from, owner))
+        if (Status rc = ClaimCovering(loop.device, loop.node, from, to - from, owner); rc.failed())
             return rc;
     }
-    return NO_ERROR;
+    return Status::Ok();
 }
 
-APIRET WriteGuard::ClaimCovering(dev_t device, const std::string &whole, uint64_t offset, uint64_t length,
+Status WriteGuard::ClaimCovering(dev_t device, const std::string &whole, uint64_t offset, uint64_t length,
                                  const Handle *owner)
 {
     const std::vector<KernelPartition> partitions = ListKernelPartitions(device);
@@ -143,27 +140,27 @@ APIRET WriteGuard::ClaimCovering(dev_t device, const std::string &whole, uint64_
     for (const KernelPartition &p : partitions) {
         if (!RangesOverlap(offset, length, p.start * kSectorSize, p.sectors * kSectorSize) || OwnerHolds(owner, p.node))
             continue;
-        if (APIRET rc = Claim(p.node))
+        if (Status rc = Claim(p.node); rc.failed())
             return rc;
     }
-    return NO_ERROR;
+    return Status::Ok();
 }
 
-APIRET WriteGuard::Claim(const std::string &node)
+Status WriteGuard::Claim(const std::string &node)
 {
-    const int claim = ::open(node.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
-    if (claim >= 0) {
-        claims_.push_back(claim);
-        return NO_ERROR;
+    UniqueFd claim(::open(node.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC));
+    if (claim.valid()) {
+        claims_.push_back(std::move(claim));
+        return Status::Ok();
     }
     // A partition without a device node cannot have been mounted through one.
     if (errno == ENOENT)
-        return NO_ERROR;
+        return Status::Ok();
     // A device the user may not open (a loop device root set up over the user's own
     // image) is judged by what the system says of it.
     if (errno == EACCES || errno == EPERM)
-        return DeviceInUse(node) ? ERROR_SHARING_VIOLATION : NO_ERROR;
-    return errno == EBUSY ? ERROR_SHARING_VIOLATION : ErrnoToCode(errno, Transfer::Open);
+        return DeviceInUse(node) ? Status::Code(ERROR_SHARING_VIOLATION) : Status::Ok();
+    return errno == EBUSY ? Status::Code(ERROR_SHARING_VIOLATION) : Status::LastErrno(Transfer::Open);
 }
 
 }  // namespace dos

@@ -11,15 +11,16 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
+
+#include "unique_fd.h"
 
 namespace dos {
 
-int QueryBlockDevice(int fd, BlockDeviceInfo *info)
+Status QueryBlockDevice(int fd, BlockDeviceInfo *info)
 {
     BlockDeviceInfo result;
     if (::ioctl(fd, BLKGETSIZE64, &result.bytes) != 0)
-        return errno;
+        return Status::LastErrno();
     int readOnly = 0;
     if (::ioctl(fd, BLKROGET, &readOnly) == 0)
         result.readOnly = readOnly != 0;
@@ -29,7 +30,7 @@ int QueryBlockDevice(int fd, BlockDeviceInfo *info)
         result.sectorsPerTrack = geometry.sectors;
     }
     *info = result;
-    return 0;
+    return Status::Ok();
 }
 
 std::vector<KernelPartition> ListKernelPartitions(dev_t disk)
@@ -71,12 +72,10 @@ namespace {
 // shows resolves to in our mount namespace.
 bool BacksFile(const std::string &node, const std::string &backingName, dev_t fileDevice, ino_t inode)
 {
-    const int fd = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
+    const UniqueFd fd(::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.valid()) {
         struct loop_info64 info = {};
-        const bool told = ::ioctl(fd, LOOP_GET_STATUS64, &info) == 0;
-        ::close(fd);
-        if (told)
+        if (::ioctl(fd.get(), LOOP_GET_STATUS64, &info) == 0)
             return info.lo_inode == inode && info.lo_device == fileDevice;
     }
     struct stat st;

@@ -15,14 +15,9 @@ namespace dos {
 
 namespace {
 
-int descriptorFolder = -1;
+UniqueFd descriptorFolder;
 
-void ForgetDescriptorFolder()
-{
-    if (descriptorFolder >= 0)
-        ::close(descriptorFolder);
-    descriptorFolder = -1;
-}
+void ForgetDescriptorFolder() { descriptorFolder.reset(); }
 
 // Our own descriptors as a folder: reopening through it walks one name instead of four
 // on every call. A forked child must not reach its parent's table: fork drops the folder
@@ -33,97 +28,88 @@ int OwnDescriptorFolder()
     static const bool forgottenInChildren = ::pthread_atfork(nullptr, nullptr, ForgetDescriptorFolder) == 0;
     if (!forgottenInChildren)
         return -1;
-    if (descriptorFolder < 0)
-        descriptorFolder = ::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    return descriptorFolder;
+    if (!descriptorFolder.valid())
+        descriptorFolder.reset(::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return descriptorFolder.get();
 }
 
 }  // namespace
 
-DescriptorMedium::~DescriptorMedium()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-int DescriptorMedium::reopen(int flags) const
+Status DescriptorMedium::reopen(int flags, UniqueFd *description) const
 {
     const int folder = OwnDescriptorFolder();
-    if (folder < 0)
-        return ::open(reopenPath().c_str(), flags);
-    return ::openat(folder, std::to_string(fd_).c_str(), flags);
+    const int fd = folder < 0 ? ::open(reopenPath().c_str(), flags)
+                              : ::openat(folder, std::to_string(fd_.get()).c_str(), flags);
+    if (fd < 0)
+        return Status::LastErrno();
+    description->reset(fd);
+    return Status::Ok();
 }
 
-int DescriptorMedium::openDescription() const
+Status DescriptorMedium::openDescription(UniqueFd *description) const
 {
-    return reopen((readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    return reopen((readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC, description);
 }
 
-int DescriptorMedium::read(int description, uint64_t offset, void *buffer, size_t count)
+Status DescriptorMedium::read(int description, uint64_t offset, void *buffer, size_t count)
 {
-    return ReadFully(description, buffer, count, offset);
+    return Status::Errno(ReadFully(description, buffer, count, offset));
 }
 
-int DescriptorMedium::write(int description, uint64_t offset, const void *buffer, size_t count)
+Status DescriptorMedium::write(int description, uint64_t offset, const void *buffer, size_t count)
 {
-    return WriteFully(description, buffer, count, offset);
+    return Status::Errno(WriteFully(description, buffer, count, offset));
 }
 
-int DescriptorMedium::flush(int description)
+Status DescriptorMedium::flush(int description)
 {
-    return ::fdatasync(description) == 0 ? 0 : errno;
+    return ::fdatasync(description) == 0 ? Status::Ok() : Status::LastErrno();
 }
 
-int DescriptorMedium::readAt(uint64_t offset, void *buffer, size_t count)
+Status DescriptorMedium::readAt(uint64_t offset, void *buffer, size_t count)
 {
-    return ReadFully(fd_, buffer, count, offset);
+    return Status::Errno(ReadFully(fd_.get(), buffer, count, offset));
 }
 
 std::string DescriptorMedium::identity() const
 {
-    return MediumIdentity(fd_);
+    return MediumIdentity(fd_.get());
 }
 
 bool ImageFileMedium::reaches(uint64_t end) const
 {
     struct stat st;
-    return ::fstat(fd_, &st) != 0 || end <= uint64_t(st.st_size);
+    return ::fstat(fd_.get(), &st) != 0 || end <= uint64_t(st.st_size);
 }
 
-BlockDeviceMedium::BlockDeviceMedium(std::string source, int fd, const BlockDeviceInfo &info, dev_t device)
-    : DescriptorMedium(std::move(source), fd), info_(info), device_(device), alignment_(LogicalSectorSize(fd))
+BlockDeviceMedium::BlockDeviceMedium(std::string source, UniqueFd fd, const BlockDeviceInfo &info, dev_t device)
+    : DescriptorMedium(std::move(source), std::move(fd)), info_(info), device_(device),
+      alignment_(LogicalSectorSize(fd_.get()))
 {
 }
 
-BlockDeviceMedium::~BlockDeviceMedium()
+Status BlockDeviceMedium::openDescription(UniqueFd *description) const
 {
-    if (directFd_ >= 0)
-        ::close(directFd_);
+    return reopen((readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_DIRECT, description);
 }
 
-int BlockDeviceMedium::openDescription() const
-{
-    return reopen((readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_DIRECT);
-}
-
-int BlockDeviceMedium::read(int description, uint64_t offset, void *buffer, size_t count)
+Status BlockDeviceMedium::read(int description, uint64_t offset, void *buffer, size_t count)
 {
     return ReadSectorExact(description, alignment_, offset, buffer, count);
 }
 
-int BlockDeviceMedium::write(int description, uint64_t offset, const void *buffer, size_t count)
+Status BlockDeviceMedium::write(int description, uint64_t offset, const void *buffer, size_t count)
 {
     return WriteSectorExact(description, alignment_, offset, buffer, count);
 }
 
-int BlockDeviceMedium::readAt(uint64_t offset, void *buffer, size_t count)
+Status BlockDeviceMedium::readAt(uint64_t offset, void *buffer, size_t count)
 {
-    if (directFd_ < 0) {
-        directFd_ = reopen(O_RDONLY | O_DIRECT | O_CLOEXEC);
-        if (directFd_ < 0)
-            return errno;
+    if (!directFd_.valid()) {
+        if (Status rc = reopen(O_RDONLY | O_DIRECT | O_CLOEXEC, &directFd_); rc.failed())
+            return rc;
     }
-    return ReadSectorExact(directFd_, alignment_, offset, buffer, count);
+    return ReadSectorExact(directFd_.get(), alignment_, offset, buffer, count);
 }
 
 bool BlockDeviceMedium::driverGeometry(uint32_t *heads, uint32_t *sectorsPerTrack) const

@@ -25,9 +25,7 @@ bool PrivateFolder(const std::string &path)
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-}  // namespace
-
-int OpenDeviceLockFile(dev_t device)
+int OpenLockFile(dev_t device)
 {
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime == '/') {
@@ -42,46 +40,56 @@ int OpenDeviceLockFile(dev_t device)
     return ::memfd_create("tarvin-device-lock", MFD_CLOEXEC);
 }
 
-HandedOverMedium::HandedOverMedium(std::string source, int fd, int lockFd, const BlockDeviceInfo &info)
-    : Medium(std::move(source)), fd_(fd), lockFd_(lockFd), info_(info), alignment_(LogicalSectorSize(fd))
+}  // namespace
+
+Status OpenDeviceLockFile(dev_t device, UniqueFd *lock)
+{
+    const int fd = OpenLockFile(device);
+    if (fd < 0)
+        return Status::LastErrno();
+    lock->reset(fd);
+    return Status::Ok();
+}
+
+HandedOverMedium::HandedOverMedium(std::string source, UniqueFd fd, UniqueFd lockFd, const BlockDeviceInfo &info)
+    : Medium(std::move(source)), fd_(std::move(fd)), lockFd_(std::move(lockFd)), info_(info),
+      alignment_(LogicalSectorSize(fd_.get()))
 {
 }
 
-HandedOverMedium::~HandedOverMedium()
+Status HandedOverMedium::openDescription(UniqueFd *description) const
 {
-    ::close(lockFd_);
-    ::close(fd_);
+    const std::string path = "/proc/self/fd/" + std::to_string(lockFd_.get());
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return Status::LastErrno();
+    description->reset(fd);
+    return Status::Ok();
 }
 
-int HandedOverMedium::openDescription() const
-{
-    const std::string path = "/proc/self/fd/" + std::to_string(lockFd_);
-    return ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-}
-
-int HandedOverMedium::read(int, uint64_t offset, void *buffer, size_t count)
+Status HandedOverMedium::read(int, uint64_t offset, void *buffer, size_t count)
 {
     return readAt(offset, buffer, count);
 }
 
-int HandedOverMedium::write(int, uint64_t offset, const void *buffer, size_t count)
+Status HandedOverMedium::write(int, uint64_t offset, const void *buffer, size_t count)
 {
-    return WriteSectorExact(fd_, alignment_, offset, buffer, count);
+    return WriteSectorExact(fd_.get(), alignment_, offset, buffer, count);
 }
 
-int HandedOverMedium::flush(int)
+Status HandedOverMedium::flush(int)
 {
-    return ::fdatasync(fd_) == 0 ? 0 : errno;
+    return ::fdatasync(fd_.get()) == 0 ? Status::Ok() : Status::LastErrno();
 }
 
-int HandedOverMedium::readAt(uint64_t offset, void *buffer, size_t count)
+Status HandedOverMedium::readAt(uint64_t offset, void *buffer, size_t count)
 {
-    return ReadSectorExact(fd_, alignment_, offset, buffer, count);
+    return ReadSectorExact(fd_.get(), alignment_, offset, buffer, count);
 }
 
 std::string HandedOverMedium::identity() const
 {
-    return MediumIdentity(fd_);
+    return MediumIdentity(fd_.get());
 }
 
 bool HandedOverMedium::driverGeometry(uint32_t *heads, uint32_t *sectorsPerTrack) const

@@ -55,45 +55,45 @@ Piece NextPiece(uint32_t alignment, uint64_t offset, size_t count)
 
 }  // namespace
 
-int ReadSectorExact(int fd, uint32_t alignment, uint64_t offset, void *buffer, size_t count)
+Status ReadSectorExact(int fd, uint32_t alignment, uint64_t offset, void *buffer, size_t count)
 {
     BounceBuffer bounce;
     if (!bounce.get())
-        return ENOMEM;
+        return Status::Errno(ENOMEM);
     auto *out = static_cast<unsigned char *>(buffer);
     while (count > 0) {
         const Piece p = NextPiece(alignment, offset, count);
         if (int rc = ReadFully(fd, bounce.get(), p.span, p.spanStart))
-            return rc;
+            return Status::Errno(rc);
         std::memcpy(out, bounce.get() + p.lead, p.take);
         out += p.take;
         offset += p.take;
         count -= p.take;
     }
-    return 0;
+    return Status::Ok();
 }
 
-int WriteSectorExact(int fd, uint32_t alignment, uint64_t offset, const void *buffer, size_t count)
+Status WriteSectorExact(int fd, uint32_t alignment, uint64_t offset, const void *buffer, size_t count)
 {
     BounceBuffer bounce;
     if (!bounce.get())
-        return ENOMEM;
+        return Status::Errno(ENOMEM);
     const auto *in = static_cast<const unsigned char *>(buffer);
     while (count > 0) {
         const Piece p = NextPiece(alignment, offset, count);
         // Only a piece that covers part of a logical sector needs that sector's bytes.
         if (p.lead != 0 || p.take != p.span) {
             if (int rc = ReadFully(fd, bounce.get(), p.span, p.spanStart))
-                return rc;
+                return Status::Errno(rc);
         }
         std::memcpy(bounce.get() + p.lead, in, p.take);
         if (int rc = WriteFully(fd, bounce.get(), p.span, p.spanStart))
-            return rc;
+            return Status::Errno(rc);
         in += p.take;
         offset += p.take;
         count -= p.take;
     }
-    return 0;
+    return Status::Ok();
 }
 
 }  // namespace dos

@@ -8,13 +8,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "status.h"
+
 namespace dos {
 
 // `fd` is opened with O_DIRECT; `alignment` is the device's logical sector size. The
 // range need not be aligned: its edges are read and merged in an aligned bounce buffer
-// (a write to part of a logical sector reads that sector first). 0 or an errno.
-int ReadSectorExact(int fd, uint32_t alignment, uint64_t offset, void *buffer, size_t count);
-int WriteSectorExact(int fd, uint32_t alignment, uint64_t offset, const void *buffer, size_t count);
+// (a write to part of a logical sector reads that sector first).
+Status ReadSectorExact(int fd, uint32_t alignment, uint64_t offset, void *buffer, size_t count);
+Status WriteSectorExact(int fd, uint32_t alignment, uint64_t offset, const void *buffer, size_t count);
 
 }  // namespace dos
 

@@ -61,7 +61,7 @@ bool ReadHeader(Medium &medium, uint32_t unit, uint64_t lba, Header *out)
     if (lba == 0 || lba >= unitSectors)
         return false;
     std::vector<unsigned char> sector(unit);
-    if (medium.readAt(lba * unit, sector.data(), unit) != 0 || std::memcmp(sector.data(), kSignature, 8) != 0)
+    if (medium.readAt(lba * unit, sector.data(), unit).failed() || std::memcmp(sector.data(), kSignature, 8) != 0)
         return false;
     const uint32_t headerSize = ReadLe32(&sector[kHeaderSizeAt]);
     if (headerSize < kSmallestHeader || headerSize > unit)
@@ -82,7 +82,7 @@ bool ReadHeader(Medium &medium, uint32_t unit, uint64_t lba, Header *out)
         || entriesLba >= unitSectors || arrayBytes > (unitSectors - entriesLba) * unit)
         return false;
     std::vector<unsigned char> array(arrayBytes);
-    if (arrayBytes && medium.readAt(entriesLba * unit, array.data(), arrayBytes) != 0)
+    if (arrayBytes && medium.readAt(entriesLba * unit, array.data(), arrayBytes).failed())
         return false;
     if (Crc32(array.data(), array.size()) != ReadLe32(&sector[kEntriesCrcAt]))
         return false;
@@ -103,7 +103,7 @@ bool HasGptSignature(Medium &medium, uint64_t offset)
     unsigned char signature[8];
     if (offset + sizeof signature > medium.sectors * kSectorSize)
         return false;
-    return medium.readAt(offset, signature, sizeof signature) == 0 && std::memcmp(signature, kSignature, 8) == 0;
+    return medium.readAt(offset, signature, sizeof signature).ok() && std::memcmp(signature, kSignature, 8) == 0;
 }
 
 bool ReadGptTable(Medium &medium, uint32_t unit, GptTable *table)

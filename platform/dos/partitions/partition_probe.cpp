@@ -55,29 +55,29 @@ bool IsRecognisedDriveType(uint8_t type)
     }
 }
 
-int ProbePartitionTable(int fd, uint32_t unit, TableKind *kind, std::vector<ProbedPartition> *partitions)
+Status ProbePartitionTable(int fd, uint32_t unit, TableKind *kind, std::vector<ProbedPartition> *partitions)
 {
     *kind = TableKind::None;
     partitions->clear();
     Probe probe;
     if (!probe.get())
-        return ENOMEM;
+        return Status::Errno(ENOMEM);
     if (blkid_probe_set_device(probe.get(), fd, 0, 0) != 0)
-        return EIO;
+        return Status::Errno(EIO);
     if (unit != 0 && blkid_probe_set_sectorsize(probe.get(), unit) != 0)
-        return EIO;
+        return Status::Errno(EIO);
     blkid_probe_enable_superblocks(probe.get(), 0);
     blkid_probe_enable_partitions(probe.get(), 1);
     blkid_partlist list = blkid_probe_get_partitions(probe.get());
     if (!list)
-        return 0;
+        return Status::Ok();
     blkid_parttable table = blkid_partlist_get_table(list);
     const char *tableType = table ? blkid_parttable_get_type(table) : nullptr;
     if (!tableType)
-        return 0;
+        return Status::Ok();
     const bool gpt = std::strcmp(tableType, "gpt") == 0;
     if (!gpt && std::strcmp(tableType, "dos") != 0)
-        return 0;
+        return Status::Ok();
     *kind = gpt ? TableKind::Gpt : TableKind::Mbr;
     const int count = blkid_partlist_numof_partitions(list);
     for (int i = 0; i < count; ++i) {
@@ -88,14 +88,14 @@ int ProbePartitionTable(int fd, uint32_t unit, TableKind *kind, std::vector<Prob
             continue;
         partitions->push_back(ReadPartition(part, gpt));
     }
-    return 0;
+    return Status::Ok();
 }
 
-int ProbePartitions(int fd, bool *hasTable, std::vector<ProbedPartition> *partitions)
+Status ProbePartitions(int fd, bool *hasTable, std::vector<ProbedPartition> *partitions)
 {
     TableKind kind = TableKind::None;
-    const int rc = ProbePartitionTable(fd, 0, &kind, partitions);
-    *hasTable = rc == 0 && kind == TableKind::Mbr;
+    const Status rc = ProbePartitionTable(fd, 0, &kind, partitions);
+    *hasTable = rc.ok() && kind == TableKind::Mbr;
     if (!*hasTable)
         partitions->clear();
     return rc;

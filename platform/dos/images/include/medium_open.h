@@ -9,6 +9,7 @@
 #include "doscalls.h"
 #include "image_format.h"
 #include "medium.h"
+#include "status.h"
 
 namespace dos {
 
@@ -26,8 +27,8 @@ struct MediumRequest {
 
 // Only regular files and block devices are opened at all: a FIFO would block the open
 // until a writer comes, a terminal or another character device acts on being opened.
-// 0 or an error code (MACHINE_ERROR_NOT_A_MEDIUM for anything else).
-APIRET OpenMedium(const std::string &path, const MediumRequest &request, std::shared_ptr<Medium> *medium);
+// Anything else fails with MACHINE_ERROR_NOT_A_MEDIUM.
+Status OpenMedium(const std::string &path, const MediumRequest &request, std::shared_ptr<Medium> *medium);
 
 }  // namespace dos
 

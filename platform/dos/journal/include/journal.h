@@ -12,6 +12,7 @@
 #include "doscalls.h"
 #include "journal_store.h"
 #include "medium.h"
+#include "status.h"
 
 namespace dos {
 
@@ -24,19 +25,19 @@ struct JournaledRun {
 
 // Called for every write just before it reaches the medium, with the write's claims
 // and range locks taken and the machine's mutex held. `offset` counts bytes on the
-// medium. 0, or the code of the failure, and then the write must not go ahead. Memory
+// medium. On failure the write must not go ahead. Memory
 // disks of the demo machine, and every medium while the journal is off, pass at once.
 // `announced`, when given, is a run the journal already holds (JournalRun): a write inside
 // it that finds the old contents kept there and brings the data expected needs no entry.
 // `address` says which drive or disk the write came through. An entry keeps the whole
 // units of the medium the write touches (journal_units.h).
-APIRET JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count,
+Status JournalBeforeWrite(Medium &medium, uint64_t offset, const void *newData, size_t count,
                           const JournaledRun *announced = nullptr, const JournalAddress &address = {});
 
 // Journals a whole run as one entry before the pieces it is written in go out, under the
 // same conditions as JournalBeforeWrite; `run` keeps what the pieces are checked against
-// (nothing when the journal passed at once). 0 or the code of the failure.
-APIRET JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t count, JournaledRun *run,
+// (nothing when the journal passed at once).
+Status JournalRun(Medium &medium, uint64_t offset, const void *newData, size_t count, JournaledRun *run,
                   const JournalAddress &address = {});
 
 struct JournalSettings {
@@ -47,9 +48,6 @@ struct JournalSettings {
 
     JournalPlace place() const { return {folder, checkedFrom}; }
 };
-
-// The disk services' code for an errno of the journal's store (journal_store.h).
-APIRET JournalErrorCode(int rc, bool writing);
 
 // The folder and limit in force: those of MachineJournalConfigure, else the default
 // under $XDG_STATE_HOME. Resolved on every call, so tests may move the state folder.

@@ -15,13 +15,14 @@
 #include "journal_store.h"
 #include "doscalls.h"
 #include "medium.h"
+#include "status.h"
 
 namespace dos {
 
 // Opens an entry's path as a medium of its own, attached to nothing, the way an
 // attached disk is opened, in the format its `identity` names; for reading and writing,
-// or for reading only. 0 or an error code.
-APIRET OpenJournalMedium(const std::string &path, const std::string &identity, bool forWriting,
+// or for reading only.
+Status OpenJournalMedium(const std::string &path, const std::string &identity, bool forWriting,
                          std::shared_ptr<Medium> *medium);
 
 struct EntryComparison {
@@ -30,8 +31,8 @@ struct EntryComparison {
     std::vector<uint64_t> changedSectors;  // sectors of the medium holding neither
 };
 
-// The medium (already known to be the entry's) against the entry; 0 or an errno.
-int CompareWithEntry(Medium &medium, const JournalEntry &entry, EntryComparison *comparison);
+// The medium (already known to be the entry's) against the entry.
+Status CompareWithEntry(Medium &medium, const JournalEntry &entry, EntryComparison *comparison);
 
 // MACHINE_JOURNAL_WRITTEN, _OLD or _CHANGED.
 uint32_t JournalStateOf(const EntryComparison &comparison);
@@ -48,8 +49,8 @@ enum class MediumMatch {
 class SeenSector0s {
 public:
     explicit SeenSector0s(JournalPlace place) : place_(std::move(place)) {}
-    // For media whose identity without a fingerprint is `withoutFingerprint`; 0 or an errno.
-    int get(const std::string &withoutFingerprint, const std::set<std::string> **fingerprints);
+    // For media whose identity without a fingerprint is `withoutFingerprint`.
+    Status get(const std::string &withoutFingerprint, const std::set<std::string> **fingerprints);
 
 private:
     const JournalPlace place_;
@@ -59,8 +60,8 @@ private:
 // Whether the medium whose identity is `now` is the one an entry of identity `recorded`
 // was written to. An NBD export that differs in its sector 0's fingerprint alone is the
 // same where the journal has seen that fingerprint on it: sector 0 was written since
-// the entry's attach. 0 or an errno.
-int MatchMedium(const std::string &recorded, const std::string &now, SeenSector0s *seen, MediumMatch *match);
+// the entry's attach.
+Status MatchMedium(const std::string &recorded, const std::string &now, SeenSector0s *seen, MediumMatch *match);
 
 }  // namespace dos
 

@@ -15,6 +15,7 @@
 #include "fat_boot_sector.h"
 #include "journal.h"
 #include "medium.h"
+#include "unique_fd.h"
 
 namespace dos {
 
@@ -48,8 +49,8 @@ struct DriveCandidate {
 
 struct Handle {
     Device device;
-    int fd = -1;           // the handle's own description of its medium
-    int claimFd = -1;      // exclusive claim of a block device, taken by a write open or a lock
+    UniqueFd fd;           // the handle's own description of its medium
+    UniqueFd claimFd;      // exclusive claim of a block device, taken by a write open or a lock
     bool claimedByOpen = false;
     bool canRead = false;
     bool canWrite = false;
@@ -69,7 +70,7 @@ struct MachineState {
 
     const Device *findDrive(char letter) const;
     const Device *findDisk(char digit) const;
-    HFILE addHandle(Handle handle);  // 0 when the handle space (or memory) is exhausted
+    HFILE addHandle(Handle handle);  // 0, closing its descriptors, when the handle space (or memory) is exhausted
     void closeHandle(HFILE handle);
 };
 

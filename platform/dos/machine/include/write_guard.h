@@ -31,26 +31,26 @@ public:
     //   32 when it is mounted or held. An image file that backs loop devices is guarded
     //   the same way through each of them, for the part of the file it shows.
     // What was taken is released when the guard goes.
-    APIRET Take(const MachineState &machine, const Medium &medium, int fd, const Handle *owner, uint64_t offset,
+    Status Take(const MachineState &machine, const Medium &medium, int fd, const Handle *owner, uint64_t offset,
                 uint64_t length);
 
 private:
-    APIRET LockRange(const Handle *owner);
-    APIRET TakeWriteIntents(const MachineState &machine, const Medium &medium, const Handle *owner);
-    APIRET ClaimPartitions(const Medium &medium, const Handle *owner);
-    APIRET ClaimLoopDevices(const Handle *owner);
+    Status LockRange(const Handle *owner);
+    Status TakeWriteIntents(const MachineState &machine, const Medium &medium, const Handle *owner);
+    Status ClaimPartitions(const Medium &medium, const Handle *owner);
+    Status ClaimLoopDevices(const Handle *owner);
     // The partitions of `device` that the device's byte range touches, or the whole
     // device (`whole`) when it has none.
-    APIRET ClaimCovering(dev_t device, const std::string &whole, uint64_t offset, uint64_t length,
+    Status ClaimCovering(dev_t device, const std::string &whole, uint64_t offset, uint64_t length,
                          const Handle *owner);
-    APIRET Claim(const std::string &node);
+    Status Claim(const std::string &node);
 
     int fd_ = -1;
     uint64_t offset_ = 0;
     uint64_t length_ = 0;
     bool rangeLocked_ = false;
     std::vector<uint64_t> intents_;
-    std::vector<int> claims_;
+    std::vector<UniqueFd> claims_;
 };
 
 }  // namespace dos

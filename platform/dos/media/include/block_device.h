@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "status.h"
+
 namespace dos {
 
 struct BlockDeviceInfo {
@@ -17,8 +19,7 @@ struct BlockDeviceInfo {
     uint32_t heads = 0, sectorsPerTrack = 0;  // 0 when the driver reports none
 };
 
-// 0 or an errno.
-int QueryBlockDevice(int fd, BlockDeviceInfo *info);
+Status QueryBlockDevice(int fd, BlockDeviceInfo *info);
 
 // A partition as the kernel knows it, whatever its type: the one a mount would hold.
 struct KernelPartition {

@@ -11,31 +11,29 @@ namespace dos {
 
 class DescriptorMedium : public Medium {
 public:
-    // Takes over `fd`.
-    DescriptorMedium(std::string source, int fd) : Medium(std::move(source)), fd_(fd) {}
-    ~DescriptorMedium() override;
+    DescriptorMedium(std::string source, UniqueFd fd) : Medium(std::move(source)), fd_(std::move(fd)) {}
 
-    int openDescription() const override;
-    int read(int description, uint64_t offset, void *buffer, size_t count) override;
-    int write(int description, uint64_t offset, const void *buffer, size_t count) override;
-    int flush(int description) override;
-    int readAt(uint64_t offset, void *buffer, size_t count) override;
-    int probeDescriptor() const override { return fd_; }
+    Status openDescription(UniqueFd *description) const override;
+    Status read(int description, uint64_t offset, void *buffer, size_t count) override;
+    Status write(int description, uint64_t offset, const void *buffer, size_t count) override;
+    Status flush(int description) override;
+    Status readAt(uint64_t offset, void *buffer, size_t count) override;
+    int probeDescriptor() const override { return fd_.get(); }
     std::string identity() const override;
 
 protected:
-    // A new open file description of the same file or device; -1 with errno set.
-    int reopen(int flags) const;
-    std::string reopenPath() const { return "/proc/self/fd/" + std::to_string(fd_); }
+    // A new open file description of the same file or device.
+    Status reopen(int flags, UniqueFd *description) const;
+    std::string reopenPath() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
 
-    const int fd_;
+    const UniqueFd fd_;
 };
 
 class ImageFileMedium : public DescriptorMedium {
 public:
     // `sectorSize` is the unit the image's partition tables count in.
-    ImageFileMedium(std::string source, int fd, uint32_t sectorSize)
-        : DescriptorMedium(std::move(source), fd), sectorSize_(sectorSize)
+    ImageFileMedium(std::string source, UniqueFd fd, uint32_t sectorSize)
+        : DescriptorMedium(std::move(source), std::move(fd)), sectorSize_(sectorSize)
     {
     }
     const char *kind() const override { return "image"; }
@@ -52,22 +50,21 @@ public:
     using DescriptorMedium::DescriptorMedium;
     const char *kind() const override { return "demo"; }
     bool journaled() const override { return false; }
-    int descriptor() const { return fd_; }  // for writing the demo's contents
+    int descriptor() const { return fd_.get(); }  // for writing the demo's contents
 };
 
 // Read and written sector-exactly through direct I/O, so that the page cache never
 // widens a transfer to the page around it and one bad sector fails only its own.
 class BlockDeviceMedium : public DescriptorMedium {
 public:
-    BlockDeviceMedium(std::string source, int fd, const BlockDeviceInfo &info, dev_t device);
-    ~BlockDeviceMedium() override;
+    BlockDeviceMedium(std::string source, UniqueFd fd, const BlockDeviceInfo &info, dev_t device);
 
     const char *kind() const override { return "block device"; }
     uint32_t logicalSectorSize() const override { return alignment_; }
-    int openDescription() const override;
-    int read(int description, uint64_t offset, void *buffer, size_t count) override;
-    int write(int description, uint64_t offset, const void *buffer, size_t count) override;
-    int readAt(uint64_t offset, void *buffer, size_t count) override;
+    Status openDescription(UniqueFd *description) const override;
+    Status read(int description, uint64_t offset, void *buffer, size_t count) override;
+    Status write(int description, uint64_t offset, const void *buffer, size_t count) override;
+    Status readAt(uint64_t offset, void *buffer, size_t count) override;
     bool driverGeometry(uint32_t *heads, uint32_t *sectorsPerTrack) const override;
     dev_t kernelDevice() const override { return device_; }
     std::string claimNode() const override { return reopenPath(); }
@@ -76,7 +73,7 @@ private:
     const BlockDeviceInfo info_;
     const dev_t device_;
     const uint32_t alignment_;
-    mutable int directFd_ = -1;  // read-only with direct I/O, opened on first use
+    UniqueFd directFd_;  // read-only with direct I/O, opened on first use
 };
 
 }  // namespace dos

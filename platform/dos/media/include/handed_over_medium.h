@@ -14,19 +14,18 @@ namespace dos {
 
 class HandedOverMedium : public Medium {
 public:
-    // Takes over `fd` and `lockFd` (a descriptor of the lock file, or of a memory file
-    // where no lock folder exists, which then keeps the rules within this process only).
-    HandedOverMedium(std::string source, int fd, int lockFd, const BlockDeviceInfo &info);
-    ~HandedOverMedium() override;
+    // `lockFd` is a descriptor of the lock file, or of a memory file where no lock folder
+    // exists, which then keeps the rules within this process only.
+    HandedOverMedium(std::string source, UniqueFd fd, UniqueFd lockFd, const BlockDeviceInfo &info);
 
     const char *kind() const override { return "block device"; }
     uint32_t logicalSectorSize() const override { return alignment_; }
-    int openDescription() const override;
-    int read(int description, uint64_t offset, void *buffer, size_t count) override;
-    int write(int description, uint64_t offset, const void *buffer, size_t count) override;
-    int flush(int description) override;
-    int readAt(uint64_t offset, void *buffer, size_t count) override;
-    int probeDescriptor() const override { return fd_; }
+    Status openDescription(UniqueFd *description) const override;
+    Status read(int description, uint64_t offset, void *buffer, size_t count) override;
+    Status write(int description, uint64_t offset, const void *buffer, size_t count) override;
+    Status flush(int description) override;
+    Status readAt(uint64_t offset, void *buffer, size_t count) override;
+    int probeDescriptor() const override { return fd_.get(); }
     std::string identity() const override;
     bool driverGeometry(uint32_t *heads, uint32_t *sectorsPerTrack) const override;
     // No claims of our own: a writable descriptor was opened exclusively by the service,
@@ -34,15 +33,15 @@ public:
     // as we have it; a read-only one never writes.
 
 private:
-    const int fd_;
-    const int lockFd_;
+    const UniqueFd fd_;
+    const UniqueFd lockFd_;
     const BlockDeviceInfo info_;
     const uint32_t alignment_;
 };
 
 // The lock file of block device `device` for this user, opened; a memory file where the
-// user has no runtime folder. -1 with errno set.
-int OpenDeviceLockFile(dev_t device);
+// user has no runtime folder.
+Status OpenDeviceLockFile(dev_t device, UniqueFd *lock);
 
 }  // namespace dos
 

@@ -12,6 +12,8 @@
 #include <sys/types.h>
 
 #include "sector_size.h"
+#include "status.h"
+#include "unique_fd.h"
 
 namespace dos {
 
@@ -37,18 +39,18 @@ public:
 
     // A new open file description for one handle or one write, writable unless the
     // medium is read-only: share modes, range locks and write intents are taken on it and
-    // so tell its holder apart from every other. -1 with errno set.
-    virtual int openDescription() const = 0;
+    // so tell its holder apart from every other.
+    virtual Status openDescription(UniqueFd *description) const = 0;
 
-    // Data moved through a description from openDescription, all or nothing; 0 or an
-    // errno. The range lies inside the medium (the caller checks).
-    virtual int read(int description, uint64_t offset, void *buffer, size_t count) = 0;
-    virtual int write(int description, uint64_t offset, const void *buffer, size_t count) = 0;
-    // Makes what was written through the description durable; 0 or an errno.
-    virtual int flush(int description) = 0;
+    // Data moved through a description from openDescription, all or nothing. The range
+    // lies inside the medium (the caller checks).
+    virtual Status read(int description, uint64_t offset, void *buffer, size_t count) = 0;
+    virtual Status write(int description, uint64_t offset, const void *buffer, size_t count) = 0;
+    // Makes what was written through the description durable.
+    virtual Status flush(int description) = 0;
 
-    // The medium's own bytes, for attaching and the journal; 0 or an errno.
-    virtual int readAt(uint64_t offset, void *buffer, size_t count) = 0;
+    // The medium's own bytes, for attaching and the journal.
+    virtual Status readAt(uint64_t offset, void *buffer, size_t count) = 0;
 
     // False when the medium no longer reaches `end` (an image file cut short since it
     // was attached): a write there would grow it back.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "status.h"
+
 namespace dos {
 
 struct ProbedPartition {
@@ -24,12 +26,12 @@ struct ProbedPartition {
 
 enum class TableKind { None, Mbr, Gpt };
 
-// 0 or an errno. `unit` is the sector size the tables count in (libblkid asks a block
-// device itself). A protective or hybrid MBR makes a GPT.
-int ProbePartitionTable(int fd, uint32_t unit, TableKind *kind, std::vector<ProbedPartition> *partitions);
+// `unit` is the sector size the tables count in (libblkid asks a block device itself).
+// A protective or hybrid MBR makes a GPT.
+Status ProbePartitionTable(int fd, uint32_t unit, TableKind *kind, std::vector<ProbedPartition> *partitions);
 
 // The MBR table alone, in 512-byte sectors: `hasTable` false for anything else.
-int ProbePartitions(int fd, bool *hasTable, std::vector<ProbedPartition> *partitions);
+Status ProbePartitions(int fd, bool *hasTable, std::vector<ProbedPartition> *partitions);
 
 // Types that become drives; extended containers (05, 0F) never do.
 bool IsRecognisedDriveType(uint8_t type);
