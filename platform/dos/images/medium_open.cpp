@@ -7,8 +7,9 @@
 
 #include "block_device.h"
 #include "descriptor_medium.h"
+#include "doscalls.h"
 #include "image_format.h"
-#include "machine.h"
+#include "machine_errors.h"
 #include "nbd_open.h"
 #include "nbd_uri.h"
 

@@ -9,8 +9,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "doscalls.h"
+#include "machine_errors.h"
 #include "medium_identity.h"
-#include "machine.h"
 #include "nbd_library.h"
 #include "nbd_medium.h"
 #include "nbd_uri.h"

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "block_device.h"
+#include "doscalls.h"
 #include "file_io.h"
 #include "image_format.h"
-#include "machine.h"
+#include "machine_errors.h"
 #include "qemu_info_json.h"
 #include "qemu_nbd_child.h"
 #include "unique_fd.h"

@@ -24,8 +24,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "doscalls.h"
 #include "file_io.h"
-#include "machine.h"
+#include "machine_errors.h"
 #include "nbd_library.h"
 
 extern char **environ;

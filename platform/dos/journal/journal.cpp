@@ -13,10 +13,10 @@
 
 #include "crc32c.h"
 #include "doscalls.h"
-#include "medium_identity.h"
 #include "journal_store.h"
 #include "journal_units.h"
-#include "machine_journal.h"
+#include "machine_journal_values.h"
+#include "medium_identity.h"
 #include "nbd_uri.h"
 
 namespace dos {

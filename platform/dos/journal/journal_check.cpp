@@ -7,8 +7,8 @@
 #include "crc32c.h"
 #include "doscalls.h"
 #include "image_format.h"
+#include "machine_journal_values.h"
 #include "medium_identity.h"
-#include "machine_journal.h"
 #include "medium_open.h"
 
 namespace dos {

@@ -6,7 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "machine_journal.h"
+#include "doscalls.h"
+#include "machine_errors.h"
 
 namespace dos {
 

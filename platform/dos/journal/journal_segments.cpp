@@ -10,8 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "doscalls.h"
 #include "journal_folder.h"
-#include "machine_journal.h"
+#include "machine_errors.h"
 
 namespace dos {
 

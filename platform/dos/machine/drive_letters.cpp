@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "machine.h"
+#include "doscalls.h"
+#include "machine_errors.h"
 
 namespace dos {
 

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "image_format.h"
-#include "machine_journal.h"
 #include "machine_state.h"
 #include "no_throw.h"
 #include "medium_attach.h"

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 #include "doscalls.h"
+#include "machine_errors.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -34,20 +35,6 @@ extern "C" {
 /* Disk n is named by the character '0' + n, so the disks end where the drive letters
  * begin: "1:" to "@:". */
 #define MACHINE_MAX_DISKS 16u
-
-/* The machine's own codes, for what only attaching can run into; they lie above every
- * code of the disk services. */
-#define MACHINE_ERROR_TOO_MANY_DISKS  1001u /* MACHINE_MAX_DISKS are attached already */
-#define MACHINE_ERROR_NO_DRIVE_LETTER 1002u /* the drives would need letters past Z: */
-#define MACHINE_ERROR_NOT_A_MEDIUM    1003u /* neither a regular file nor a block device */
-#define MACHINE_ERROR_IMAGE_IN_USE    1004u /* a virtual-machine image another program (a running VM) holds */
-#define MACHINE_ERROR_NO_QEMU_NBD     1005u /* qemu-nbd or qemu-img, needed for a virtual-machine image, is missing */
-#define MACHINE_ERROR_NBD_REFUSED     1006u /* the NBD server could not be reached or refused the export */
-#define MACHINE_ERROR_UNSAFE_BACKING  1007u /* the image names a backing, data or extent file that is not a plain local file */
-#define MACHINE_ERROR_NO_LIBNBD       1008u /* libnbd, needed for virtual-machine images and NBD URIs, is not installed */
-#define MACHINE_ERROR_UNWRITABLE_PART 1009u /* a file the image writes through (VMDK extent, qcow2 data file) may not be written as the image: another owner's, or not writable */
-#define MACHINE_ERROR_FORMAT_NOT_RAW  1010u /* a format other than raw was said for a block device or an NBD URI */
-#define MACHINE_ERROR_EMPTY_MEDIUM    1011u /* not one whole 512-byte sector: an empty file or device, or one shorter than a sector */
 
 DOSCALLS_API uint32_t MachineAttachDisk(const char *path, uint32_t flags); /* image file or block device; 0 or an error code */
 DOSCALLS_API uint32_t MachineAttachDemoDisks(uint32_t flags);              /* the built-in demo machine */

@@ -7,12 +7,12 @@
 
 #include <stdint.h>
 #include "doscalls.h"
+#include "machine_errors.h"
+#include "machine_journal_values.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-#define MACHINE_JOURNAL_DEFAULT_LIMIT (256ull << 20) /* bytes */
 
 /* Where the journal lives ("" for the default folder) and how large it may grow (bytes;
  * 0 for the default); the oldest entries go first. `dir` NULL turns the journal off:
@@ -20,23 +20,11 @@ extern "C" {
  * (~/.local/state/tarvin/journal), with the default limit. */
 DOSCALLS_API uint32_t MachineJournalConfigure(const char *dir, uint64_t limitBytes); /* 0 or 8 */
 
-/* The code of every journaled write, undo and reading of the journal while its folder (or
- * one the default folder's parents that Tarvin makes in $XDG_STATE_HOME) belongs to
- * another user, may be written by group or others, or holds a link or a file not made
- * here under the journal's names. Nothing is written then. */
-#define MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER 1101u
-
 /* Whether the journal's folder may be used: 0 (also when it does not exist yet),
  * MACHINE_JOURNAL_ERROR_UNSAFE_FOLDER, or the code of failing to open it. The folder's
  * path goes to `folder` (`size` bytes with the terminator, cut short if need be; "" with
  * the journal off). */
 DOSCALLS_API uint32_t MachineJournalCheckFolder(char *folder, uint32_t size);
-
-/* What the medium of an entry holds now. */
-#define MACHINE_JOURNAL_WRITTEN 0u /* what the write left */
-#define MACHINE_JOURNAL_OLD     1u /* the old contents: the write never landed, or was undone */
-#define MACHINE_JOURNAL_CHANGED 2u /* something else: changed since */
-#define MACHINE_JOURNAL_MISSING 3u /* the path is missing, or is another medium now */
 
 typedef struct MachineJournalEntry {
     uint64_t    number;      /* positive, increasing with every write */
