@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine.h"
+#include "machine_format_names.h"
 
 namespace {
 
@@ -68,19 +69,9 @@ constexpr const char kUsage[] =
     "be read or an undo is refused or fails, 2 for a wrong command line or a disk\n"
     "that cannot be attached (also when the system refused access to it).\n";
 
-struct FormatName {
-    const char *name;
-    uint32_t flag;
-};
-
-constexpr FormatName kFormats[] = {
-    {"raw", MACHINE_FORMAT_RAW},   {"qcow2", MACHINE_FORMAT_QCOW2}, {"vmdk", MACHINE_FORMAT_VMDK},
-    {"vdi", MACHINE_FORMAT_VDI},   {"vpc", MACHINE_FORMAT_VPC},     {"vhdx", MACHINE_FORMAT_VHDX},
-};
-
 bool ParseFormat(const char *text, uint32_t *flag)
 {
-    for (const FormatName &format : kFormats)
+    for (const MachineFormatName &format : kMachineFormatNames)
         if (text && std::strcmp(text, format.name) == 0) {
             *flag = format.flag;
             return true;

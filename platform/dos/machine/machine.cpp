@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "image_format.h"
+#include "machine_format_names.h"
 #include "machine_state.h"
 #include "no_throw.h"
 #include "medium_attach.h"
@@ -63,12 +64,14 @@ void FillDevice(const Device &d, MachineDevice *out)
 // The format the flags say, null when they say none; false for a value no format has.
 bool SaidFormat(uint32_t flags, const ImageFormat **format)
 {
-    static constexpr const char *kNames[] = {nullptr, "raw", "qcow2", "vmdk", "vdi", "vpc", "vhdx"};
-    const uint32_t value = (flags & MACHINE_FORMAT_MASK) >> 8;
-    if (value >= std::size(kNames))
-        return false;
-    *format = value ? ImageFormatNamed(kNames[value]) : nullptr;
-    return true;
+    const uint32_t said = flags & MACHINE_FORMAT_MASK;
+    *format = nullptr;
+    if (said == 0)
+        return true;
+    for (const MachineFormatName &name : kMachineFormatNames)
+        if (name.flag == said)
+            *format = ImageFormatNamed(name.name);
+    return *format != nullptr;
 }
 
 void FillNote(const AttachNote &note, MachineNote *out)
