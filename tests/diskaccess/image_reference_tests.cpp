@@ -20,6 +20,7 @@
 #include "machine_journal.h"
 #include "machine_testing.h"
 #include "nbd_support.h"
+#include "other_user.h"
 
 namespace kelmortest {
 
@@ -184,42 +185,27 @@ TEST_F(ImageReferenceTest, AnExtentTheUserMayNotWriteRefusesTheWriteOpen)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run the attach as another user";
-    constexpr uid_t kNobody = 65534;
     const std::string descriptor = Descriptor(dir_.file("users.vmdk"), "read-only-extent.img");
     const std::string extent = dir_.file("read-only-extent.img");
     ASSERT_EQ(RunProgram({"cp", raw_, extent}), 0);
     for (const std::string &path : {descriptor, extent})
-        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(path.c_str(), testimg::kNobody, testimg::kNoGroup), 0);
     ASSERT_EQ(::chmod(extent.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
 
     struct Outcome {
-        bool asUser;
         uint32_t writing, readOnly;
-    } outcome = {false, 0xFFFF, 0xFFFF};
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipe[0]);
+    } outcome = {0xFFFF, 0xFFFF};
+    const bool asNobody = testimg::RunAsNobody(&outcome, [&](Outcome *o) {
         MachineReset();
-        if (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) {
-            outcome.asUser = true;
-            outcome.writing = MachineAttachDisk(descriptor.c_str(), 0);
-            MachineReset();
-            outcome.readOnly = MachineAttachDisk(descriptor.c_str(), MACHINE_READ_ONLY);
-            MachineReset();
-        }
-        (void)!::write(pipe[1], &outcome, sizeof outcome);
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    ASSERT_EQ(::read(pipe[0], &outcome, sizeof outcome), ssize_t(sizeof outcome));
-    ::close(pipe[0]);
-    ::waitpid(child, nullptr, 0);
-    if (!outcome.asUser)
-        GTEST_SKIP() << "cannot become user " << kNobody;
+        o->writing = MachineAttachDisk(descriptor.c_str(), 0);
+        MachineReset();
+        o->readOnly = MachineAttachDisk(descriptor.c_str(), MACHINE_READ_ONLY);
+        MachineReset();
+        return true;
+    });
+    if (!asNobody)
+        GTEST_SKIP() << "cannot become user " << testimg::kNobody;
     EXPECT_EQ(outcome.writing, MACHINE_ERROR_UNWRITABLE_PART);
     EXPECT_EQ(outcome.readOnly, 0u);
 }

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "journal_fixture.h"
+#include "other_user.h"
 
 namespace {
 
 using namespace dostest;
 
-constexpr uid_t kNobody = 65534;
 
 bool Exists(const std::string &path)
 {
@@ -71,7 +71,7 @@ TEST_F(UntrustedJournal, FolderOfAnotherUserOrOpenToOthersIsRefused)
         mode_t mode;
     };
     const Case cases[] = {
-        {"another user's", kNobody, 0700},
+        {"another user's", testimg::kNobody, 0700},
         {"world-writable", 0, 0777},
         {"group-writable", 0, 0770},
         {"world-writable with the sticky bit", 0, 01777},
@@ -106,7 +106,7 @@ TEST_F(UntrustedJournal, DefaultFoldersParentOfAnotherUserIsRefused)
     MachineJournalConfigure("", 0);
     ASSERT_EQ(WriteA(10, Filled(2, 0x11)), 0u);
     ASSERT_TRUE(Exists(state + "/tarvin/journal"));
-    ASSERT_EQ(chown((state + "/tarvin").c_str(), kNobody, 0), 0);
+    ASSERT_EQ(chown((state + "/tarvin").c_str(), testimg::kNobody, 0), 0);
     ExpectWriteRefused(20);
     EXPECT_EQ(FolderNow(), state + "/tarvin/journal");
     ASSERT_EQ(chown((state + "/tarvin").c_str(), 0, 0), 0);
@@ -147,7 +147,7 @@ TEST_F(UntrustedJournal, PlantedLinksAndFilesAreNeverWrittenThrough)
          [&](const std::string &f, const std::string &o) {
              const std::string planted = f + "/segment-0000000000000002.tvj";
              testimg::WriteFileBytes(planted, 0, {});
-             ASSERT_EQ(chown(planted.c_str(), kNobody, 0), 0);
+             ASSERT_EQ(chown(planted.c_str(), testimg::kNobody, 0), 0);
              ASSERT_EQ(symlink(planted.c_str(), o.c_str()), 0);
          }},
         {"a FIFO as the lock", [](const std::string &f, const std::string &) { ASSERT_EQ(mkfifo((f + "/lock").c_str(), 0600), 0); }},

@@ -9,6 +9,7 @@
 
 #include "dos_test_support.h"
 #include "loop_device.h"
+#include "other_user.h"
 #include "machine_journal.h"
 
 namespace {
@@ -154,36 +155,24 @@ TEST_F(LoopBackedImage, OrdinaryUsersImageBehindRootsLoopDevice)
     mount_ = testimg::Mount::FreshExt4(partition, dir.file("mnt"), &whyNot);
     if (!mount_)
         GTEST_SKIP() << whyNot;
-    constexpr uid_t kNobody = 65534;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    ASSERT_EQ(::chown(image.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(image.c_str(), testimg::kNobody, testimg::kNoGroup), 0);
     struct Outcome {
-        bool asUser;  // the child runs as nobody, who may not open the loop device
         APIRET mounted, unmounted, table;
-    } outcome = {false, 0xFF, 0xFF, 0xFF};
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipe[0]);
+    } outcome = {0xFF, 0xFF, 0xFF};
+    // Nobody may not open the loop device, so only the image stands between it and the disk.
+    const bool asNobody = testimg::RunAsNobody(&outcome, [&](Outcome *o) {
+        if (::access(loop_->path().c_str(), R_OK) == 0)
+            return false;
         MachineReset();
         MachineJournalConfigure(nullptr, 0);
-        if (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && ::access(loop_->path().c_str(), R_OK) != 0) {
-            outcome.asUser = true;
-            AttachImage();
-            outcome.mounted = WriteSector(placed[0].start + 2);
-            outcome.unmounted = WriteSector(placed[1].start + 2);
-            outcome.table = WriteSector(1);
-        }
-        (void)!::write(pipe[1], &outcome, sizeof outcome);
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    ASSERT_EQ(::read(pipe[0], &outcome, sizeof outcome), ssize_t(sizeof outcome));
-    ::close(pipe[0]);
-    ::waitpid(child, nullptr, 0);
-    if (!outcome.asUser)
+        AttachImage();
+        o->mounted = WriteSector(placed[0].start + 2);
+        o->unmounted = WriteSector(placed[1].start + 2);
+        o->table = WriteSector(1);
+        return true;
+    });
+    if (!asNobody)
         GTEST_SKIP() << "no user who may not open " << loop_->path();
     EXPECT_EQ(outcome.mounted, ERROR_SHARING_VIOLATION);
     EXPECT_EQ(outcome.unmounted, 0u);

@@ -20,6 +20,7 @@
 #include "machine.h"
 #include "machine_journal.h"
 #include "machine_testing.h"
+#include "other_user.h"
 #include "sector_size.h"
 
 namespace {
@@ -28,7 +29,6 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr uint32_t kHiddenC = 63;
 constexpr uint32_t kRun = 4;
-constexpr uid_t kNobody = 65534;
 
 uint32_t Le32(const unsigned char *p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
@@ -132,10 +132,10 @@ TEST_F(JournalTrustTest, FolderOfAnotherUserOrOpenToOthersStopsHistoryAndUndo)
         mode_t mode;
     };
     const Case cases[] = {
-        {"root, with nobody's folder", "", kNobody, 0700},
+        {"root, with nobody's folder", "", testimg::kNobody, 0700},
         {"root, with a world-writable folder", "", 0, 0777},
         {"nobody, with root's folder", "nobody", 0, 0755},
-        {"nobody, with its own group-writable folder", "nobody", kNobody, 0770},
+        {"nobody, with its own group-writable folder", "nobody", testimg::kNobody, 0770},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

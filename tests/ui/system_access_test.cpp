@@ -21,11 +21,10 @@
 #include "captured_run.h"
 #include "disk_images.h"
 #include "loop_device_fixture.h"
+#include "other_user.h"
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 
 using Outcome = CapturedRun;
 
@@ -88,7 +87,7 @@ protected:
             return;
         for (const char *name : {"runtime", "state"}) {
             ASSERT_EQ(::mkdir(folder.file(name).c_str(), 0700), 0);
-            ASSERT_EQ(::chown(folder.file(name).c_str(), kNobody, kNoGroup), 0);
+            ASSERT_EQ(::chown(folder.file(name).c_str(), testimg::kNobody, testimg::kNoGroup), 0);
         }
         ASSERT_NE(Run("/bin/sh -c 'exec 3<" + loop + "'").status, 0) << "nobody can open the device directly";
 
@@ -114,7 +113,7 @@ protected:
     // Runs `command` as nobody, with the private bus as the system bus.
     Outcome Run(const std::string &command)
     {
-        return RunCaptured("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups env QT_QPA_PLATFORM=offscreen"
+        return RunCaptured(std::string(testimg::kRunAsNobody) + "env QT_QPA_PLATFORM=offscreen"
                            " DBUS_SYSTEM_BUS_ADDRESS='" + address_ + "' XDG_RUNTIME_DIR='" + folder.file("runtime") +
                                "' XDG_STATE_HOME='" + folder.file("state") + "' timeout 20 " + command,
                            folder.path());

@@ -17,6 +17,7 @@
 #include "captured_run.h"
 #include "disk_images.h"
 #include "loop_device.h"
+#include "other_user.h"
 
 namespace {
 
@@ -113,7 +114,6 @@ TEST_F(SystemDisksTest, SystemTakesNoDiskArguments)
 // /dev since. Needs setpriv besides root and loop devices.
 class UnopenableDisksTest : public ::testing::Test {
 protected:
-    static constexpr uid_t kNobody = 65534;
 
     void SetUp() override
     {
@@ -136,10 +136,10 @@ protected:
         // udev sets a new device's owner on its own time: let it finish before ours.
         std::system("udevadm settle >/dev/null 2>&1");
         ASSERT_EQ(::stat(usable_->path().c_str(), &usableNode_), 0);
-        ASSERT_EQ(::chown(usable_->path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(usable_->path().c_str(), testimg::kNobody, testimg::kNobody), 0);
         ASSERT_EQ(::chmod(usable_->path().c_str(), 0600), 0);
         ASSERT_EQ(::mkdir(dir_.file("state").c_str(), 0700), 0);
-        ASSERT_EQ(::chown(dir_.file("state").c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(dir_.file("state").c_str(), testimg::kNobody, testimg::kNobody), 0);
         if (Run("sys", "/bin/sh -c 'exec 3<" + blocked_->path() + "'").status == 0)
             GTEST_SKIP() << "nobody may open " << blocked_->path() << " here";
 
@@ -172,7 +172,7 @@ protected:
     // Runs `command` as nobody with the fake tree `root`, and a system bus that is not there.
     Outcome Run(const std::string &root, const std::string &command)
     {
-        return RunCaptured("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups env " +
+        return RunCaptured(std::string(testimg::kRunAsNobody) + "env " +
                                FakeSysfs(dir_.file(root)) + " DBUS_SYSTEM_BUS_ADDRESS='unix:path=" + dir_.file("no-bus") +
                                "' XDG_STATE_HOME='" + dir_.file("state") +
                                "' QT_QPA_PLATFORM=offscreen timeout 20 " + command,
