@@ -32,6 +32,10 @@ const char *const messageTable[kMessageCount] = {
     "DOS_Fehler %u bei Sektorumrechnung!",
     kAboutText,
     "Laufwerk beginnt jenseits von 2 TiB: verborgene Sektoren passen nicht in 32 Bit!",
+    "Ende des Laufwerks erreicht.",
+    "Anfang des Laufwerks erreicht.",
+    "Ende des Datenträgers erreicht.",
+    "Anfang des Datenträgers erreicht.",
 };
 
 namespace {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The accelerator table (id 1): every letter in both cases, with and without Shift.
+// The accelerator table (id 1): every letter in both cases, with and without Shift;
+// the keys for the next and previous run only with Ctrl.
 #include "resource_parts.h"
 #include "resources.h"
 
@@ -32,9 +33,11 @@ const AccelEntry kEntries[] = {
     {AF_VIRTUALKEY, VK_F2, kCmdViewHex},
     {AF_VIRTUALKEY, VK_F3, kCmdViewPartitionTable},
     {AF_VIRTUALKEY, VK_F4, kCmdViewBootSector},
+    {AF_VIRTUALKEY | AF_CONTROL, VK_PAGEDOWN, kCmdNextRun},
+    {AF_VIRTUALKEY | AF_CONTROL, VK_PAGEUP, kCmdPreviousRun},
 };
 
-static_assert(sizeof kEntries / sizeof kEntries[0] == 19);
+static_assert(sizeof kEntries / sizeof kEntries[0] == 21);
 
 }  // namespace
 

@@ -14,6 +14,9 @@ const MenuItemTemplate kItems[] = {
     {1, MIS_TEXT, kCmdViewHex, "Darstellung in Hex\tF2"},
     {1, MIS_TEXT, kCmdViewPartitionTable, "Darstellung als MBR\tF3"},
     {1, MIS_TEXT, kCmdViewBootSector, "Darstellung als Boot Sektor\tF4"},
+    {0, MIS_SUBMENU | MIS_TEXT, kMenuSearch, "~Suchen"},
+    {1, MIS_TEXT, kCmdNextRun, "~Nächste Sektoren\tCtrl+Bild ab"},
+    {1, MIS_TEXT, kCmdPreviousRun, "~Vorige Sektoren\tCtrl+Bild auf"},
     {0, MIS_SUBMENU | MIS_TEXT, kMenuHelp, "~Hilfe"},
     {1, MIS_TEXT, kCmdAbout, "~Über..."},
 };

@@ -2,6 +2,7 @@
 #include "main_window.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "conversion_dialog.h"
 #include "hex_dump_typing.h"
@@ -10,6 +11,7 @@
 #include "partition_dialog.h"
 #include "program.h"
 #include "resources.h"
+#include "run_position.h"
 #include "sector_dialog.h"
 #include "sector_run.h"
 #include "session.h"
@@ -27,16 +29,31 @@ namespace {
 HWND editControl;
 HWND readButton;
 HWND saveButton;
+HWND positionLine;
 HWND partitionView;
 HWND bootView;
 
 constexpr char kViewFont[] = "10.System Monospaced";
+
+// The position line stands right of the two buttons and takes the rest of the strip.
+constexpr LONG kPositionLineX = 400;
 
 HWND CreateChild(HWND client, PCSZ className, PCSZ text, ULONG style, LONG x, LONG y,
                  LONG cx, LONG cy, ULONG id)
 {
     return WinCreateWindow(client, className, text, style, x, y, cx, cy, client, HWND_TOP, id,
                            nullptr, nullptr);
+}
+
+// The line follows the hex dump: a failed read leaves both showing the previous run.
+void ReadSessionRun(HWND window)
+{
+    if (!ReadSectorRun(window, sessionState.currentDrive, sessionState.startSector,
+                       sessionState.sectorCount, sessionState.accessMethod))
+        return;
+    const RunDevice device = FindRunDevice(sessionState.currentDrive, sessionState.accessMethod);
+    const std::string text = PositionText(device, sessionState.startSector, sessionState.sectorCount);
+    WinSetWindowText(positionLine, text.c_str());
 }
 
 void CreateChildren(HWND client)
@@ -48,13 +65,14 @@ void CreateChildren(HWND client)
                              10, 10, 170, 30, kCmdReadRun);
     saveButton = CreateChild(client, WC_BUTTON, "Sektor(en) ~abspeichern", BS_PUSHBUTTON,
                              200, 10, 180, 30, kCmdSaveRun);
+    positionLine = CreateChild(client, WC_STATIC, "", SS_TEXT | DT_LEFT | DT_VCENTER,
+                               kPositionLineX, 10, 0, 30, kIdPositionLine);
     WinRegisterClass(anchorBlock, kOverlayClass, OverlayWindowProc,
                      CS_CLIPCHILDREN | CS_SIZEREDRAW, 0);
     partitionView = CreateChild(client, kOverlayClass, "", 0, 0, 0, 0, 0, kIdPartitionView);
     bootView = CreateChild(client, kOverlayClass, "", 0, 0, 0, 0, 0, kIdBootView);
     SetViewFonts(client);
-    ReadSectorRun(client, sessionState.currentDrive, sessionState.startSector,
-                  sessionState.sectorCount, sessionState.accessMethod);
+    ReadSessionRun(client);
 }
 
 void LayOut(LONG cx, LONG cy)
@@ -64,6 +82,8 @@ void LayOut(LONG cx, LONG cy)
     const LONG editHeight = cy > kButtonStripHeight ? cy - kButtonStripHeight : 0;
     WinSetWindowPos(editControl, NULLHANDLE, 0, kButtonStripHeight, cx, editHeight,
                     SWP_MOVE | SWP_SIZE);
+    const LONG lineWidth = cx > kPositionLineX + 10 ? cx - kPositionLineX - 10 : 0;
+    WinSetWindowPos(positionLine, NULLHANDLE, kPositionLineX, 10, lineWidth, 30, SWP_MOVE | SWP_SIZE);
     WinSetWindowPos(partitionView, NULLHANDLE, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE);
     WinSetWindowPos(bootView, NULLHANDLE, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE);
     ShowView(sessionState.viewMode);
@@ -84,11 +104,28 @@ void OpenDialog(ULONG dialogId, PFNWP procedure)
 
 void ReadRunAgain(HWND window)
 {
-    ReadSectorRun(window, sessionState.currentDrive, sessionState.startSector,
-                  sessionState.sectorCount, sessionState.accessMethod);
+    ReadSessionRun(window);
     sessionState.viewMode = kViewHex;
     ShowView(kViewHex);
     WinSetFocus(HWND_DESKTOP, editControl);
+}
+
+// The run after or before, read as if its start had been typed into dialog 400; at the
+// device's edge nothing is read.
+void StepRun(HWND window, bool forward)
+{
+    const RunDevice device = FindRunDevice(sessionState.currentDrive, sessionState.accessMethod);
+    uint32_t start = 0;
+    const bool moved = forward ? NextRunStart(device, sessionState.startSector, sessionState.sectorCount, &start)
+                               : PreviousRunStart(sessionState.startSector, sessionState.sectorCount, &start);
+    if (!moved) {
+        const uint32_t message = device.isDisk ? (forward ? MsgEndOfDisk : MsgStartOfDisk)
+                                               : (forward ? MsgEndOfDrive : MsgStartOfDrive);
+        ShowMessage(message, MsgStyleNotice);
+        return;
+    }
+    sessionState.startSector = start;
+    ReadRunAgain(window);
 }
 
 void SaveRun(HWND window)
@@ -152,6 +189,10 @@ MRESULT HandleCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
     case kCmdSaveRun:
         SaveRun(window);
         break;
+    case kCmdNextRun:
+    case kCmdPreviousRun:
+        StepRun(window, command == kCmdNextRun);
+        break;
     default:
         return WinDefWindowProc(window, msg, mp1, mp2);
     }
@@ -167,6 +208,7 @@ void ShowView(int32_t view)
         WinShowWindow(editControl, TRUE);
         WinShowWindow(saveButton, TRUE);
         WinShowWindow(readButton, TRUE);
+        WinShowWindow(positionLine, TRUE);
         WinSetFocus(HWND_DESKTOP, editControl);
         break;
     case kViewPartitionTable:
@@ -174,6 +216,7 @@ void ShowView(int32_t view)
         WinShowWindow(bootView, FALSE);
         WinShowWindow(saveButton, FALSE);
         WinShowWindow(readButton, FALSE);
+        WinShowWindow(positionLine, FALSE);
         WinShowWindow(partitionView, TRUE);
         WinSetFocus(HWND_DESKTOP, partitionView);
         break;
@@ -181,6 +224,7 @@ void ShowView(int32_t view)
         WinShowWindow(editControl, FALSE);
         WinShowWindow(saveButton, FALSE);
         WinShowWindow(readButton, FALSE);
+        WinShowWindow(positionLine, FALSE);
         WinShowWindow(partitionView, FALSE);
         WinShowWindow(bootView, TRUE);
         WinSetFocus(HWND_DESKTOP, bootView);

@@ -15,9 +15,13 @@ enum MessageIndex : uint32_t {
     MsgConvertError = 6,
     MsgAbout = 7,
     MsgHiddenSectorsTooLarge = 8,
+    MsgEndOfDrive = 9,
+    MsgStartOfDrive = 10,
+    MsgEndOfDisk = 11,
+    MsgStartOfDisk = 12,
 };
 
-constexpr uint32_t kMessageCount = 9;
+constexpr uint32_t kMessageCount = 13;
 extern const char *const messageTable[kMessageCount];
 
 // Styles are bit sets; every bit but these two is ignored.

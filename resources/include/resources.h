@@ -19,11 +19,17 @@ constexpr ULONG kCmdViewPartitionTable = 112;
 constexpr ULONG kCmdViewBootSector = 113;
 constexpr ULONG kMenuHelp = 120;
 constexpr ULONG kCmdAbout = 121;
+// "~Suchen" keeps 130-139: 131-133 are held for the search commands that will stand
+// above the two run steps.
+constexpr ULONG kMenuSearch = 130;
+constexpr ULONG kCmdNextRun = 134;
+constexpr ULONG kCmdPreviousRun = 135;
 
 // Children of the client window; the two buttons send their ids as commands.
 constexpr ULONG kIdEditControl = 200;
 constexpr ULONG kCmdReadRun = 201;
 constexpr ULONG kCmdSaveRun = 202;
+constexpr ULONG kIdPositionLine = 203;
 constexpr ULONG kIdPartitionView = 210;
 constexpr ULONG kIdBootView = 220;
 

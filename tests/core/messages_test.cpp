@@ -81,6 +81,10 @@ TEST_F(ShowMessageTest, EveryTextWithItsArgument)
         {MsgWriteError, 19, "DOS-Fehler 19 beim Schreiben von Sektoren!"},
         {MsgFieldFormat, 0, "Format der Eingabefelder inkorrekt!"},
         {MsgConvertError, 0, "DOS_Fehler 0 bei Sektorumrechnung!"},
+        {MsgEndOfDrive, 0, "Ende des Laufwerks erreicht."},
+        {MsgStartOfDrive, 0, "Anfang des Laufwerks erreicht."},
+        {MsgEndOfDisk, 0, "Ende des Datentr\x84gers erreicht."},
+        {MsgStartOfDisk, 0, "Anfang des Datentr\x84gers erreicht."},
     };
     for (const auto &c : cases) {
         pmtest::ClearShownBoxes();

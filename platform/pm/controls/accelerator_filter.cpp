@@ -39,6 +39,10 @@ int VirtualKey(const QKeyEvent &event)
         return VK_F3;
     case Qt::Key_F4:
         return VK_F4;
+    case Qt::Key_PageUp:
+        return VK_PAGEUP;
+    case Qt::Key_PageDown:
+        return VK_PAGEDOWN;
     default:
         return -1;
     }

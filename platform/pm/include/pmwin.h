@@ -223,6 +223,8 @@ typedef QMSG *PQMSG;
 #define AF_CONTROL      0x0010u
 #define AF_ALT          0x0020u
 
+#define VK_PAGEUP   0x11
+#define VK_PAGEDOWN 0x12
 #define VK_F1  0x20
 #define VK_F2  0x21
 #define VK_F3  0x22
