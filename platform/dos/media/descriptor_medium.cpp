@@ -2,6 +2,7 @@
 #include "descriptor_medium.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -71,6 +72,12 @@ Status DescriptorMedium::readAt(uint64_t offset, void *buffer, size_t count)
     return Status::Errno(ReadFully(fd_.get(), buffer, count, offset));
 }
 
+Status DescriptorMedium::openLongReadDescription(UniqueFd *description, bool *direct) const
+{
+    *direct = false;
+    return reopen(O_RDONLY | O_CLOEXEC, description);
+}
+
 std::string DescriptorMedium::identity() const
 {
     return MediumIdentity(fd_.get());
@@ -110,6 +117,27 @@ Status BlockDeviceMedium::readAt(uint64_t offset, void *buffer, size_t count)
             return rc;
     }
     return ReadSectorExact(directFd_.get(), alignment_, offset, buffer, count);
+}
+
+Status BlockDeviceMedium::openLongReadDescription(UniqueFd *description, bool *direct) const
+{
+    Status rc = reopen(O_RDONLY | O_DIRECT | O_CLOEXEC, description);
+    *direct = rc.ok();
+    // Some drivers refuse direct I/O: their reads go through the page cache.
+    if (rc.isErrno(EINVAL))
+        rc = reopen(O_RDONLY | O_CLOEXEC, description);
+    return rc;
+}
+
+Status BlockDeviceMedium::readLong(int description, bool direct, uint64_t offset, void *buffer, size_t count)
+{
+    if (!direct)
+        return Status::Errno(ReadFully(description, buffer, count, offset));
+    const bool aligned = offset % alignment_ == 0 && count % alignment_ == 0
+                         && reinterpret_cast<uintptr_t>(buffer) % kDirectMemoryAlignment == 0;
+    if (aligned)
+        return Status::Errno(ReadFully(description, buffer, count, offset));
+    return ReadSectorExact(description, alignment_, offset, buffer, count);
 }
 
 bool BlockDeviceMedium::driverGeometry(uint32_t *heads, uint32_t *sectorsPerTrack) const

@@ -15,13 +15,12 @@ namespace {
 // Large transfers go in pieces, so the bounce buffer stays small; a multiple of every
 // logical sector size a device may have.
 constexpr size_t kPiece = size_t(1) << 20;
-constexpr size_t kMemoryAlignment = 4096;
 
 class BounceBuffer {
 public:
     BounceBuffer()
     {
-        if (::posix_memalign(&data_, kMemoryAlignment, kPiece) != 0)
+        if (::posix_memalign(&data_, kDirectMemoryAlignment, kPiece) != 0)
             data_ = nullptr;
     }
     ~BounceBuffer() { std::free(data_); }

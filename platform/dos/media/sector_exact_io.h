@@ -12,6 +12,9 @@
 
 namespace dos {
 
+// Memory that direct I/O takes on every device.
+constexpr size_t kDirectMemoryAlignment = 4096;
+
 // `fd` is opened with O_DIRECT; `alignment` is the device's logical sector size. The
 // range need not be aligned: its edges are read and merged in an aligned bounce buffer
 // (a write to part of a logical sector reads that sector first).

@@ -18,6 +18,7 @@ public:
     Status write(int description, uint64_t offset, const void *buffer, size_t count) override;
     Status flush(int description) override;
     Status readAt(uint64_t offset, void *buffer, size_t count) override;
+    Status openLongReadDescription(UniqueFd *description, bool *direct) const override;
     int probeDescriptor() const override { return fd_.get(); }
     std::string identity() const override;
 
@@ -65,6 +66,11 @@ public:
     Status read(int description, uint64_t offset, void *buffer, size_t count) override;
     Status write(int description, uint64_t offset, const void *buffer, size_t count) override;
     Status readAt(uint64_t offset, void *buffer, size_t count) override;
+    // Direct I/O where the device takes it, else through the page cache. Direct reads
+    // of whole logical sectors into memory aligned to 4096 bytes go straight into it;
+    // others through a bounce buffer of at most 1 MiB at a time.
+    Status openLongReadDescription(UniqueFd *description, bool *direct) const override;
+    Status readLong(int description, bool direct, uint64_t offset, void *buffer, size_t count) override;
     bool driverGeometry(uint32_t *heads, uint32_t *sectorsPerTrack) const override;
     dev_t kernelDevice() const override { return device_; }
     std::string claimNode() const override { return reopenPath(); }

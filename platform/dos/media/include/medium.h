@@ -49,6 +49,21 @@ public:
     // Makes what was written through the description durable.
     virtual Status flush(int description) = 0;
 
+    // Long sequential reads, for going through the whole medium (a search): a read-only
+    // description of their own, no share mode taken on it. `direct` says that readLong
+    // goes around the page cache on it.
+    virtual Status openLongReadDescription(UniqueFd *description, bool *direct) const
+    {
+        *direct = false;
+        return openDescription(description);
+    }
+    // All or nothing, like read, through a description from openLongReadDescription.
+    virtual Status readLong(int description, bool direct, uint64_t offset, void *buffer, size_t count)
+    {
+        (void)direct;
+        return read(description, offset, buffer, count);
+    }
+
     // The medium's own bytes, for attaching and the journal.
     virtual Status readAt(uint64_t offset, void *buffer, size_t count) = 0;
 
