@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "block_matcher.h"
+#include "matches_by_hand.h"
 #include "search_pattern.h"
 
 #include <gtest/gtest.h>
@@ -48,20 +49,6 @@ Haystack MakeHaystack(const Bytes &instance)
     for (const std::uint64_t at : h.placed)
         std::copy(instance.begin(), instance.end(), h.bytes.begin() + static_cast<std::ptrdiff_t>(at));
     return h;
-}
-
-// Every offset where the pattern matches, position by position.
-std::vector<std::uint64_t> AllMatchesByHand(const BytePattern &pattern, const Bytes &bytes)
-{
-    std::vector<std::uint64_t> hits;
-    for (std::size_t i = 0; i + pattern.size() <= bytes.size(); ++i) {
-        bool all = true;
-        for (std::size_t j = 0; j < pattern.size(); ++j)
-            all = all && pattern[j].Accepts(bytes[i + j]);
-        if (all)
-            hits.push_back(i);
-    }
-    return hits;
 }
 
 // Block boundaries: ascending cut points, from 0 to the end.
