@@ -227,6 +227,7 @@ xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && fail "
 [ "$(frame_rectangle)" = "$first_place" ] || fail "restored, the main frame lies at $(frame_rectangle), not at $first_place"
 
 kill "$tarvin_pid" 2> /dev/null
+wait "$tarvin_pid" 2> /dev/null
 
 # 7. Started from a launcher, with standard error closed, a DISK that cannot be attached
 # is refused in a message box: with no DISK attached the program ends with 2 once the
@@ -236,9 +237,21 @@ launch() {
   launched=$!
   pids+=($launched)
 }
+# The visible window of the launched program named "$1", waiting up to 30 seconds. A search
+# that meets a window being destroyed (another program ending) fails with an X error, so it
+# is asked again rather than trusted once.
+find_launched_window() {
+  local found=""
+  for _ in $(seq 60); do
+    found=$(xdotool search --all --onlyvisible --pid "$launched" --name "$1" 2> /dev/null | tail -n1)
+    [ -n "$found" ] && break
+    sleep 0.5
+  done
+  echo "$found"
+}
 answer_refusal() {
   local refusal
-  refusal=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$launched" --name '^Fehler$' 2> /dev/null | tail -n1)
+  refusal=$(find_launched_window '^Fehler$')
   if [ -z "$refusal" ]; then
     fail "$1: no message box"
     return 1
@@ -257,7 +270,7 @@ echo 'start=63, type=06' | sfdisk -q "$work/disk.img"
 mkfs.fat --offset 63 "$work/disk.img" > /dev/null
 launch "$work/disk.img" /no/such.img
 if answer_refusal "tarvin disk.img /no/such.img"; then
-  [ -n "$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$launched" --name '^Tarvin$' 2> /dev/null)" ] ||
+  [ -n "$(find_launched_window '^Tarvin$')" ] ||
     fail "the window did not open with the disk that attached"
 fi
 kill "$launched" 2> /dev/null
