@@ -123,7 +123,8 @@ int main(int argc, char **argv)
         return kExitOk;
     case CommandAction::Invalid:
         // --find's callers read its one line, as they read its hits.
-        std::fprintf(stderr, line.find.asked ? "tarvin: %s\n" : "tarvin: %s\nTry 'tarvin --help' for more information.\n",
+        std::fprintf(stderr,
+                     line.find.asked ? "tarvin: %s\n" : "tarvin: %s\nTry 'tarvin --help' for more information.\n",
                      TerminalText(line.error).c_str());
         return kExitUsage;
     case CommandAction::List:

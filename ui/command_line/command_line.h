@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The command line: tarvin [--read-only] [--sector-size N] [[--format F] DISK...] or --system, --list [DISK...], --history [DISK...],
-// --undo N [--force], --find PATTERN [its options] DISK..., the journal options, --help, --version.
+// The command line: tarvin [--read-only] [--sector-size N] [[--format F] DISK...] or --system,
+// --list [DISK...], --history [DISK...], --undo N [--force], --find PATTERN [its options] DISK...,
+// the journal options, --help, --version.
 #ifndef TARVIN_COMMAND_LINE_H
 #define TARVIN_COMMAND_LINE_H
 
