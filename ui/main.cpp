@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // tarvin: the program's entry. Sets up the journal and the machine from the command
-// line, then runs the main window until it is closed; or lists or undoes journal entries.
+// line, then runs the main window until it is closed; or lists or undoes journal entries,
+// or finds a pattern on a disk.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "session.h"
 #include "command_line.h"
+#include "find_command.h"
 #include "journal_commands.h"
 #include "machine_setup.h"
 #include "program.h"
@@ -120,12 +122,15 @@ int main(int argc, char **argv)
         PrintVersion(stdout);
         return kExitOk;
     case CommandAction::Invalid:
-        std::fprintf(stderr, "tarvin: %s\nTry 'tarvin --help' for more information.\n",
+        // --find's callers read its one line, as they read its hits.
+        std::fprintf(stderr,
+                     line.find.asked ? "tarvin: %s\n" : "tarvin: %s\nTry 'tarvin --help' for more information.\n",
                      TerminalText(line.error).c_str());
         return kExitUsage;
     case CommandAction::List:
     case CommandAction::History:
     case CommandAction::Undo:
+    case CommandAction::Find:
     case CommandAction::Run:
         break;
     }
@@ -134,8 +139,10 @@ int main(int argc, char **argv)
         return PrintHistory(line.disks, stdout, stderr);
     if (line.action == CommandAction::Undo)
         return UndoJournalEntry(line.undoEntry, line.force, stdout, stderr);
-    // A listing only looks: it never waits for somebody to answer a permission prompt.
-    AllowPermissionPrompt(line.action != CommandAction::List);
+    // A listing or a search only looks: it never waits for somebody to answer a permission prompt.
+    AllowPermissionPrompt(line.action != CommandAction::List && line.action != CommandAction::Find);
+    if (line.action == CommandAction::Find)
+        return RunFind(line, stdout, stderr);
     std::string refusals;
     const bool launched = line.action == CommandAction::Run && RefusalsNeedABox();
     const int attached = launched      ? AttachForALauncher(line, &refusals)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command_line.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "machine.h"
@@ -15,6 +16,9 @@ constexpr const char kUsage[] =
     "       tarvin --list [--read-only] --system\n"
     "       tarvin --history [DISK...]\n"
     "       tarvin --undo N [--force]\n"
+    "       tarvin --find PATTERN [--hex | --utf16] [--ignore-case] [--in DEVICE]\n"
+    "              [--from SECTOR] [--backward] [--max N] [--read-only]\n"
+    "              [--sector-size N] [[--format F] DISK...]\n"
     "\n"
     "A sector editor for hard disks, disk images and USB sticks. Each DISK (an image\n"
     "file or a block device) becomes a physical disk with its partitions as logical\n"
@@ -55,6 +59,21 @@ constexpr const char kUsage[] =
     "                       refused when the disk is not the one written, or when its\n"
     "                       sectors changed since\n"
     "  --force              with --undo: write them back over later changes too\n"
+    "  --find PATTERN       print where PATTERN lies on a drive or disk, one line per\n"
+    "                       hit: DEVICE SECTOR OFFSET (512-byte sectors from the\n"
+    "                       device's start, the byte in that sector 0-511), then\n"
+    "                       exit; the DISKs are attached read-only. PATTERN is text\n"
+    "                       in code page 437\n"
+    "  --hex                with --find: PATTERN is hex bytes, ?? for any byte\n"
+    "  --utf16              with --find: PATTERN is text in UTF-16LE\n"
+    "  --ignore-case        with --find: the letters A-Z and the umlauts of text\n"
+    "                       match in either case\n"
+    "  --in DEVICE          with --find: search drive C: or disk 1: as --list names\n"
+    "                       them (default: 1:, the first DISK)\n"
+    "  --from SECTOR        with --find: hits from SECTOR on (default 0); backward,\n"
+    "                       hits that start in SECTOR or before it\n"
+    "  --backward           with --find: from the end (or SECTOR) towards the start\n"
+    "  --max N              with --find: stop after N hits (default: every hit)\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -67,7 +86,9 @@ constexpr const char kUsage[] =
     "\n"
     "Exit status: 0 on success, 1 when the program cannot start, the journal cannot\n"
     "be read or an undo is refused or fails, 2 for a wrong command line or a disk\n"
-    "that cannot be attached (also when the system refused access to it).\n";
+    "that cannot be attached (also when the system refused access to it).\n"
+    "--find exits 0 when it found PATTERN, 1 when not, 2 for a wrong command line,\n"
+    "a disk that cannot be attached or a medium that fails during the search.\n";
 
 bool ParseFormat(const char *text, uint32_t *flag)
 {
@@ -82,8 +103,8 @@ bool ParseFormat(const char *text, uint32_t *flag)
 // The journal holds at most what 64-bit byte counts can say.
 constexpr uint64_t kLargestLimitMiB = uint64_t(1) << 40;
 
-// A whole positive decimal number within `largest`, digits only.
-bool ParseCount(const char *text, uint64_t largest, uint64_t *value)
+// A whole decimal number within `largest`, digits only; 0 too.
+bool ParseNumber(const char *text, uint64_t largest, uint64_t *value)
 {
     if (!text || !*text)
         return false;
@@ -97,7 +118,39 @@ bool ParseCount(const char *text, uint64_t largest, uint64_t *value)
         result = result * 10 + digit;
     }
     *value = result;
-    return result != 0;
+    return true;
+}
+
+// A whole positive decimal number within `largest`, digits only.
+bool ParseCount(const char *text, uint64_t largest, uint64_t *value)
+{
+    return ParseNumber(text, largest, value) && *value != 0;
+}
+
+// "C:" (any case) or a disk number such as "1:", as --list names devices.
+bool ParseDevice(const char *text, std::string *device)
+{
+    if (!text)
+        return false;
+    const std::string given(text);
+    if (given.size() < 2 || given.back() != ':')
+        return false;
+    const std::string name = given.substr(0, given.size() - 1);
+    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) {
+        *device = std::string(1, char(std::toupper(static_cast<unsigned char>(name[0])))) + ":";
+        return true;
+    }
+    uint64_t number = 0;
+    if (!ParseCount(name.c_str(), UINT32_MAX, &number))
+        return false;
+    *device = std::to_string(number) + ":";
+    return true;
+}
+
+std::string ActionClash(const CommandLine &line)
+{
+    return line.find.asked ? "--find excludes --list, --history and --undo"
+                           : "--list, --history and --undo exclude each other";
 }
 
 CommandLine Invalid(CommandLine line, const std::string &error)
@@ -116,8 +169,12 @@ bool SetAction(CommandLine *line, CommandAction action)
 }
 
 // Combinations that cannot mean anything, once every argument is known.
-CommandLine Checked(CommandLine line, bool journalGiven)
+CommandLine Checked(CommandLine line, bool journalGiven, bool findOptionGiven)
 {
+    if (findOptionGiven && !line.find.asked)
+        return Invalid(line, "--hex, --utf16, --ignore-case, --in, --from, --backward and --max go with --find only");
+    if (line.find.hex && line.find.utf16)
+        return Invalid(line, "--hex and --utf16 exclude each other");
     if (line.journalOff && journalGiven)
         return Invalid(line, "--no-journal excludes --journal and --journal-limit");
     if (line.journalOff && (line.action == CommandAction::History || line.action == CommandAction::Undo))
@@ -130,6 +187,8 @@ CommandLine Checked(CommandLine line, bool journalGiven)
         return Invalid(line, "--system takes no DISK: it attaches this machine's disks");
     if (line.system && (line.action == CommandAction::History || line.action == CommandAction::Undo))
         return Invalid(line, "--system goes with running or --list only");
+    if (line.action == CommandAction::Find && line.disks.empty())
+        return Invalid(line, "--find needs a DISK to search");
     if (line.action == CommandAction::Undo && line.readOnly)
         return Invalid(line, "--undo writes, so it excludes --read-only");
     return line;
@@ -144,6 +203,9 @@ CommandLine ParseCommandLine(int argc, char **argv)
     bool journalGiven = false;
     uint32_t format = 0;
     bool formatUnused = false;  // a --format that no DISK has followed yet
+    bool findOptionGiven = false;
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        line.find.asked |= std::strcmp(argv[i], "--find") == 0;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -170,12 +232,44 @@ CommandLine ParseCommandLine(int argc, char **argv)
         } else if (std::strcmp(arg, "--list") == 0 || std::strcmp(arg, "--history") == 0) {
             const CommandAction action = arg[2] == 'l' ? CommandAction::List : CommandAction::History;
             if (!SetAction(&line, action))
-                return Invalid(line, "--list, --history and --undo exclude each other");
+                return Invalid(line, ActionClash(line));
         } else if (std::strcmp(arg, "--undo") == 0) {
             if (!SetAction(&line, CommandAction::Undo))
-                return Invalid(line, "--list, --history and --undo exclude each other");
+                return Invalid(line, ActionClash(line));
             if (!ParseCount(value, UINT64_MAX, &line.undoEntry))
                 return Invalid(line, "--undo needs a journal entry number (1, 2, ...)");
+            ++i;
+        } else if (std::strcmp(arg, "--find") == 0) {
+            if (!SetAction(&line, CommandAction::Find))
+                return Invalid(line, "--find excludes --list, --history and --undo");
+            if (!value)
+                return Invalid(line, "--find needs a PATTERN");
+            line.find.pattern = value;
+            ++i;
+        } else if (std::strcmp(arg, "--hex") == 0 || std::strcmp(arg, "--utf16") == 0) {
+            (arg[2] == 'h' ? line.find.hex : line.find.utf16) = true;
+            findOptionGiven = true;
+        } else if (std::strcmp(arg, "--ignore-case") == 0) {
+            line.find.ignoreCase = true;
+            findOptionGiven = true;
+        } else if (std::strcmp(arg, "--backward") == 0) {
+            line.find.backward = true;
+            findOptionGiven = true;
+        } else if (std::strcmp(arg, "--in") == 0) {
+            if (!ParseDevice(value, &line.find.device))
+                return Invalid(line, "--in takes a drive letter such as C: or a disk number such as 1:");
+            findOptionGiven = true;
+            ++i;
+        } else if (std::strcmp(arg, "--from") == 0) {
+            if (!ParseNumber(value, UINT64_MAX, &line.find.fromSector))
+                return Invalid(line, "--from needs a sector number (0, 1, ...)");
+            line.find.fromGiven = true;
+            findOptionGiven = true;
+            ++i;
+        } else if (std::strcmp(arg, "--max") == 0) {
+            if (!ParseCount(value, UINT64_MAX, &line.find.maxHits))
+                return Invalid(line, "--max needs a number of hits (1, 2, ...)");
+            findOptionGiven = true;
             ++i;
         } else if (std::strcmp(arg, "--force") == 0) {
             line.force = true;
@@ -204,7 +298,7 @@ CommandLine ParseCommandLine(int argc, char **argv)
     }
     if (formatUnused)
         return Invalid(line, "--format says the format of the DISKs after it, and none follows");
-    return Checked(line, journalGiven);
+    return Checked(line, journalGiven, findOptionGiven);
 }
 
 void PrintUsage(std::FILE *out)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The command line: tarvin [--read-only] [--sector-size N] [[--format F] DISK...] or --system, --list [DISK...], --history [DISK...],
-// --undo N [--force], the journal options, --help, --version.
+// The command line: tarvin [--read-only] [--sector-size N] [[--format F] DISK...] or --system,
+// --list [DISK...], --history [DISK...], --undo N [--force], --find PATTERN [its options] DISK...,
+// the journal options, --help, --version.
 #ifndef TARVIN_COMMAND_LINE_H
 #define TARVIN_COMMAND_LINE_H
 
@@ -9,7 +10,21 @@
 #include <string>
 #include <vector>
 
-enum class CommandAction { Run, List, History, Undo, Help, Version, Invalid };
+enum class CommandAction { Run, List, History, Undo, Find, Help, Version, Invalid };
+
+// --find and the options that go with it.
+struct FindOptions {
+    bool asked = false;       // --find was given, so its errors are one line each
+    std::string pattern;      // as typed, UTF-8
+    bool hex = false;         // --hex
+    bool utf16 = false;       // --utf16
+    bool ignoreCase = false;  // --ignore-case
+    std::string device;       // --in: "C:" or "1:"; "" for the first disk
+    bool fromGiven = false;
+    uint64_t fromSector = 0;  // --from
+    bool backward = false;    // --backward
+    uint64_t maxHits = 0;     // --max; 0 for every hit
+};
 
 struct CommandLine {
     CommandAction action = CommandAction::Run;
@@ -23,6 +38,7 @@ struct CommandLine {
     uint64_t journalLimitMiB = 0;    // 0 for the default limit
     uint64_t undoEntry = 0;          // for CommandAction::Undo
     bool force = false;              // undo over sectors that changed since
+    FindOptions find;
     std::string error;               // what was wrong, for CommandAction::Invalid
 };
 
