@@ -3,11 +3,14 @@
 
 namespace disksearch {
 
+// Not zero-filled: every byte is read before it is matched, and the pages are first
+// touched by the reader thread instead of holding up the matcher's start.
 BlockQueue::BlockQueue(std::size_t buffers, std::size_t bufferSize)
-    : buffers_(buffers, std::vector<std::uint8_t>(bufferSize))
 {
-    for (std::vector<std::uint8_t> &buffer : buffers_)
-        free_.push_back(buffer.data());
+    for (std::size_t i = 0; i < buffers; ++i) {
+        buffers_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize));
+        free_.push_back(buffers_.back().get());
+    }
 }
 
 std::uint8_t *BlockQueue::TakeFree()

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -47,7 +48,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::vector<std::uint8_t>> buffers_;
+    std::vector<std::unique_ptr<std::uint8_t[]>> buffers_;
     std::vector<std::uint8_t *> free_;
     std::deque<FilledBlock> filled_;
     bool closed_ = false;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// Finding a pattern inside one buffer, first or last: Horspool's skip over the byte
-// under the window's far end, with tables built for what every position accepts, so
-// folded letters and wildcards skip too and exact bytes compare with memcmp.
+// Finding a pattern inside one buffer, first or last: the places where the pattern's two
+// rarest positions (by a fixed guess of byte use on disks) accept the bytes are found
+// with memchr or 16 at a time, and only there is the whole pattern compared.
 #ifndef TARVIN_PATTERN_SCANNER_H
 #define TARVIN_PATTERN_SCANNER_H
 
+#include "scan_anchors.h"
 #include "search_pattern.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,9 +31,8 @@ private:
     bool MatchesAt(const std::uint8_t *at) const;
 
     BytePattern pattern_;
+    ScanAnchors anchors_;
     std::vector<std::uint8_t> exactBytes_;  // empty unless every position is one byte
-    std::array<std::size_t, 256> forwardShift_{};
-    std::array<std::size_t, 256> backwardShift_{};
 };
 
 }  // namespace disksearch
