@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include "doscalls.h"
 #include "machine_errors.h"
+#include "machine_formats.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -16,18 +17,6 @@ extern "C" {
 /* An image of a disk with 4096-byte logical sectors: its partition tables count in them.
  * Block devices and NBD exports say their own sector size. */
 #define MACHINE_SECTOR_SIZE_4096 2u
-/* The format of an image file, said instead of found (one value in bits 8 to 11): a raw
- * disk whose first sector happens to hold a VMDK descriptor's text, or whose last starts
- * with a VHD footer's "conectix", is opened raw with MACHINE_FORMAT_RAW. Without one the
- * content tells, and a VMDK descriptor counts only in a file whose name ends in ".vmdk".
- * Block devices and NBD URIs take MACHINE_FORMAT_RAW only. */
-#define MACHINE_FORMAT_MASK  0xF00u
-#define MACHINE_FORMAT_RAW   0x100u
-#define MACHINE_FORMAT_QCOW2 0x200u
-#define MACHINE_FORMAT_VMDK  0x300u
-#define MACHINE_FORMAT_VDI   0x400u
-#define MACHINE_FORMAT_VPC   0x500u /* VHD */
-#define MACHINE_FORMAT_VHDX  0x600u
 /* An image of a disk with 512-byte sectors, said by the user: a GPT header found only at
  * byte 4096 then leaves the disk without its GPT, and a note says so. */
 #define MACHINE_SECTOR_SIZE_512 4u

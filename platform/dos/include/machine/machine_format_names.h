@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "machine.h"
+#include "machine_formats.h"
 
 struct MachineFormatName {
     const char *name;
