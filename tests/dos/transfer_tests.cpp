@@ -7,7 +7,9 @@
 #include <cstring>
 #include <numeric>
 
+#include "device_parameter_layout.h"
 #include "dos_test_support.h"
+#include "little_endian_fields.h"
 
 namespace {
 
@@ -191,6 +193,28 @@ TEST_F(Transfers, BadTrackRequestsMoveNothing)
     }
     EXPECT_EQ(buffer, Bytes(buffer.size(), 0xCC));
     CloseDisk(disk);
+}
+
+// An announced run keeps its drives' write intents until its handle lets go, so a
+// program that opens a drive of the run denying writes cannot come in between two of
+// the run's pieces and leave it half written.
+TEST_F(Transfers, AnnouncedRunKeepsWritersOutUntilItsHandleCloses)
+{
+    HFILE disk = 0, other = 0;
+    ASSERT_EQ(OpenDisk('1', &disk), 0u);
+    Bytes run(16 * 512, 0x5A);
+    unsigned char packet[WRITE_RUN_PACKET_SIZE] = {};
+    WriteLe32(packet + kWriteRunFirstSectorAt, uint32_t(kCStart + 55));
+    WriteLe32(packet + kWriteRunSectorCountAt, 16);
+    ASSERT_EQ(Ioctl(disk, IOCTL_PHYSICALDISK, DSK_ANNOUNCEWRITERUN, run.data(), ULONG(run.size()), packet,
+                    sizeof packet),
+              0u);
+    EXPECT_EQ(Open("C:", kReadMode, &other), ERROR_SHARING_VIOLATION) << "between the announcement and its pieces";
+    EXPECT_EQ(Open("D:", kReadMode, &other), 0u) << "a drive the run does not touch";
+    DosClose(other);
+    CloseDisk(disk);
+    EXPECT_EQ(Open("C:", kReadMode, &other), 0u) << "after the run's handle closed";
+    DosClose(other);
 }
 
 // A packet of no sectors moves nothing and succeeds on every track of a valid head,

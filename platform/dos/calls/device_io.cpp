@@ -34,9 +34,14 @@ JournalAddress AddressOf(const Device &device) { return {device.name, device.sta
 Status WriteUnderGuard(MachineState &machine, Medium &medium, int fd, const Handle *owner, uint64_t offset,
                        const void *buffer, size_t count, const JournalAddress &address, const GuardedCheck &check)
 {
+    // A piece of an announced run writes under the run's guard: a guard of its own would
+    // release, when it goes, what the run's guard holds on the same description.
+    const bool underRunGuard = owner && owner->announcedGuard && owner->announcedGuard->covers(fd, offset, count);
     WriteGuard guard;
-    if (Status rc = guard.Take(machine, medium, fd, owner, offset, count); rc.failed())
-        return rc;
+    if (!underRunGuard) {
+        if (Status rc = guard.Take(machine, medium, fd, owner, offset, count); rc.failed())
+            return rc;
+    }
     // An image cut short since it was attached must not grow back.
     if (!medium.reaches(offset + count))
         return Status::Code(ERROR_SECTOR_NOT_FOUND);
@@ -79,18 +84,22 @@ Status WriteDevice(const Handle &handle, uint64_t offset, const void *buffer, si
 Status JournalDeviceRun(Handle &handle, uint64_t offset, const void *buffer, size_t count)
 {
     handle.announcedRun = JournaledRun();
+    handle.announcedGuard.reset();
     if (Status rc = CheckTransfer(handle, offset, count); rc.failed())
         return rc;
     if (count == 0)
         return Status::Ok();
     Medium &medium = *handle.device.medium;
     const uint64_t at = handle.device.start * kSectorSize + offset;
-    WriteGuard guard;
-    if (Status rc = guard.Take(Machine(), medium, handle.fd.get(), &handle, at, count); rc.failed())
+    auto guard = std::make_shared<WriteGuard>();
+    if (Status rc = guard->Take(Machine(), medium, handle.fd.get(), &handle, at, count); rc.failed())
         return rc;
     if (!medium.reaches(at + count))
         return Status::Code(ERROR_SECTOR_NOT_FOUND);
-    return JournalRun(medium, at, buffer, count, &handle.announcedRun, AddressOf(handle.device));
+    Status rc = JournalRun(medium, at, buffer, count, &handle.announcedRun, AddressOf(handle.device));
+    if (rc.ok())
+        handle.announcedGuard = std::move(guard);
+    return rc;
 }
 
 Status WriteMediumGuarded(MachineState &machine, const std::shared_ptr<Medium> &medium, uint64_t offset,

@@ -63,6 +63,7 @@ Status Lock(Handle &h)
 Status Unlock(Handle &h)
 {
     h.announcedRun = JournaledRun();
+    h.announcedGuard.reset();
     if (!h.locked)
         return Status::Ok();
     UnlockRange(h.fd.get(), LockOffset(h), LockLength(h));

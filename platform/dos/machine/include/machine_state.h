@@ -19,6 +19,8 @@
 
 namespace dos {
 
+class WriteGuard;
+
 // A drive letter or a disk: a run of sectors on a medium with its geometry.
 struct Device {
     char name = 0;
@@ -58,6 +60,10 @@ struct Handle {
     bool locked = false;
     uint64_t position = 0;
     JournaledRun announcedRun;  // the track writes of the announced run; empty after the unlock
+    // The announced run's range lock, write intents and claims, held from the announcement
+    // until the unlock, the next announcement or the close, so no other writer comes in
+    // between two of its pieces. Declared after `fd`: released before it closes.
+    std::shared_ptr<WriteGuard> announcedGuard;
 };
 
 struct MachineState {

@@ -34,6 +34,12 @@ public:
     Status Take(const MachineState &machine, const Medium &medium, int fd, const Handle *owner, uint64_t offset,
                 uint64_t length);
 
+    // Whether this guard, taken on `fd`, holds all of [offset, offset + length).
+    bool covers(int fd, uint64_t offset, uint64_t length) const
+    {
+        return fd == fd_ && offset >= offset_ && offset - offset_ <= length_ && length <= length_ - (offset - offset_);
+    }
+
 private:
     Status LockRange(const Handle *owner);
     Status TakeWriteIntents(const MachineState &machine, const Medium &medium, const Handle *owner);
