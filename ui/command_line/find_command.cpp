@@ -6,20 +6,20 @@
 #include <memory>
 #include <string>
 
+#include "doscalls.h"
 #include "find_progress.h"
 #include "machine_block_source.h"
 #include "machine_read.h"
 #include "machine_setup.h"
 #include "search_pattern.h"
 #include "search_run.h"
+#include "sector_size.h"
 
 namespace {
 
 constexpr int kFound = 0;
 constexpr int kNotFound = 1;
 constexpr int kRefused = 2;
-constexpr uint64_t kSector = 512;
-constexpr uint32_t kNoSuchDevice = 15;
 
 using ReaderHandle = std::unique_ptr<MachineReader, decltype(&MachineCloseReader)>;
 
@@ -35,16 +35,16 @@ uint64_t SearchStart(const FindOptions &find, uint64_t size)
 {
     if (!find.fromGiven)
         return find.backward ? size : 0;
-    return find.backward ? (find.fromSector + 1) * kSector : find.fromSector * kSector;
+    return find.backward ? (find.fromSector + 1) * kSectorSize : find.fromSector * kSectorSize;
 }
 
 // The sector a run has reached, for the progress line.
 uint64_t SectorReached(const disksearch::SearchRequest &request, uint64_t size, uint64_t bytesDone)
 {
     if (request.direction == disksearch::Direction::Forward)
-        return std::min(size, request.from / kSector * kSector + bytesDone) / kSector;
+        return std::min(size, request.from / kSectorSize * kSectorSize + bytesDone) / kSectorSize;
     const uint64_t end = std::min(size, request.from + request.pattern.size() - 1);
-    return (end - std::min(end, bytesDone)) / kSector;
+    return (end - std::min(end, bytesDone)) / kSectorSize;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ int RunFind(const CommandLine &line, std::FILE *out, std::FILE *err)
     MachineReader *opened = nullptr;
     uint64_t sectorCount = 0;
     const uint32_t openFailure = MachineOpenReader(device.c_str(), &opened, &sectorCount);
-    if (openFailure == kNoSuchDevice) {
+    if (openFailure == ERROR_INVALID_DRIVE) {
         std::fprintf(err, "tarvin: the disks given make no drive or disk %s (see tarvin --list)\n", device.c_str());
         return kRefused;
     }
@@ -104,8 +104,8 @@ int RunFind(const CommandLine &line, std::FILE *out, std::FILE *err)
         if (result.end != disksearch::RunEnd::Found)
             break;
         progress.Clear();
-        std::fprintf(out, "%s %llu %llu\n", device.c_str(), static_cast<unsigned long long>(result.hit / kSector),
-                     static_cast<unsigned long long>(result.hit % kSector));
+        std::fprintf(out, "%s %llu %llu\n", device.c_str(), static_cast<unsigned long long>(result.hit / kSectorSize),
+                     static_cast<unsigned long long>(result.hit % kSectorSize));
         std::fflush(out);
         ++hits;
         status = kFound;

@@ -22,7 +22,6 @@ public:
 
 private:
     disksearch::ReadOutcome Read(uint64_t offset, size_t length, uint8_t *buffer);
-    uint32_t UnreadableAlreadyCounted(uint64_t sector, uint64_t count);
 
     MachineReader *reader_;
     uint64_t sectorCount_;
