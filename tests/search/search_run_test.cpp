@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -98,6 +99,56 @@ TEST(SearchRun, FindsWhatAPositionByPositionCheckFindsBothWays)
     }
 }
 
+// Going on after each hit: every match from the start on, in the search's order, each
+// once, overlapping ones too, whatever the blocks; told to stop, it ends on that hit.
+TEST(SearchRun, ReportsEveryMatchOnceInOrderUntilToldToStop)
+{
+    const std::vector<PatternCase> cases = {
+        {"AA AA", PatternKind::Hex, false, {0xAA, 0xAA, 0xAA}},
+        {"Tarvin", PatternKind::Text, true, {'t', 'A', 'r', 'V', 'i', 'N'}},
+    };
+    const std::atomic<bool> cancel{false};
+    for (const PatternCase &c : cases) {
+        MemorySource medium;
+        FillWith(medium, c.instance);
+        const BytePattern pattern = Compiled(c.typed, c.kind, c.ignoreCase);
+        const std::vector<std::uint64_t> expected = AllMatchesByHand(pattern, medium.bytes);
+        ASSERT_GT(expected.size(), 5u);
+        for (const std::size_t blockSize : {100, 512, 4096}) {
+            for (const std::uint64_t from : {std::uint64_t{0}, expected[2], expected[2] + 1, std::uint64_t{medium.bytes.size()}}) {
+                for (const Direction direction : {Direction::Forward, Direction::Backward}) {
+                    SCOPED_TRACE(std::string(c.typed) + ", blocks of " + std::to_string(blockSize) + ", from " +
+                                 std::to_string(from) + (direction == Direction::Forward ? " forward" : " backward"));
+                    const auto split = std::lower_bound(expected.begin(), expected.end(), from);
+                    std::vector<std::uint64_t> wanted(split, expected.end());
+                    if (direction == Direction::Backward)
+                        wanted.assign(std::make_reverse_iterator(split), expected.rend());
+                    RunOptions options;
+                    options.blockSize = blockSize;
+                    for (const std::size_t stopAfter : {std::size_t{0}, std::size_t{2}}) {
+                        std::vector<std::uint64_t> hits;
+                        const RunResult result = RunSearchReportingHits(
+                            medium.Source(), {pattern, direction, from}, cancel,
+                            [&](std::uint64_t hit) {
+                                hits.push_back(hit);
+                                return hits.size() == stopAfter ? AfterHit::Stop : AfterHit::GoOn;
+                            },
+                            {}, options);
+                        if (stopAfter == 0 || wanted.size() < stopAfter) {
+                            EXPECT_EQ(result.end, RunEnd::NotFound);
+                            EXPECT_EQ(hits, wanted);
+                        } else {
+                            EXPECT_EQ(result.end, RunEnd::Found);
+                            EXPECT_EQ(hits, std::vector(wanted.begin(), wanted.begin() + 2));
+                            EXPECT_EQ(result.hit, hits.back());
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Sixteen sectors of zeros with CA FE in sectors 3, 9 and 13, of which 3, 4 and 13 cannot
 // be read: the copies there are lost, the one in sector 9 is found.
 void FillWithUnreadableSectors(MemorySource &medium)
@@ -129,6 +180,27 @@ TEST(SearchRun, CountsUnreadableSectorsMetAndGoesOn)
         EXPECT_EQ(result.end, RunEnd::Found);
         EXPECT_EQ(result.hit, 9 * kSectorSize + 100);
         EXPECT_EQ(result.unreadableSectors, c.unreadableMet);
+    }
+}
+
+// Going on to the end, every unreadable sector is met once and the copy in sector 9
+// is the only one found.
+TEST(SearchRun, CountsEveryUnreadableSectorOfARunThatGoesOn)
+{
+    for (const Direction direction : {Direction::Forward, Direction::Backward}) {
+        MemorySource medium;
+        FillWithUnreadableSectors(medium);
+        const std::atomic<bool> cancel{false};
+        RunOptions options;
+        options.blockSize = 2 * kSectorSize;
+        std::vector<std::uint64_t> hits;
+        const RunResult result = RunSearchReportingHits(
+            medium.Source(), {Compiled("CA FE", PatternKind::Hex), direction,
+                              direction == Direction::Forward ? 0 : 16 * kSectorSize},
+            cancel, [&hits](std::uint64_t hit) { hits.push_back(hit); return AfterHit::GoOn; }, {}, options);
+        EXPECT_EQ(result.end, RunEnd::NotFound);
+        EXPECT_EQ(hits, std::vector<std::uint64_t>{9 * kSectorSize + 100});
+        EXPECT_EQ(result.unreadableSectors, 3u);
     }
 }
 

@@ -59,6 +59,7 @@ protected:
         Place(30000 * kSector + 100, {0xC0, 0xFF, 0xEE, 0x42, 0xBA, 0xBE});
         Place(40000 * kSector + 3, {'G', 'R', 0x9A, 'N', 'S', 'P', 'A', 'N'});        // GRÜNSPAN
         Place(50000 * kSector + 509, {'g', 'r', 0x81, 'n', 's', 'p', 'a', 'n'});      // grünspan
+        Place(60000 * kSector + 510, {'Z', 'Z', 'Z', 'Z', 'Z'});                      // ZZ four times over
     }
 
     void Place(uint64_t offset, const Bytes &bytes) { testimg::WriteFileBytes(image_, offset, bytes); }
@@ -107,6 +108,8 @@ TEST_F(FindCommand, PrintsWhatGrepFindsOnTheDisk)
         {"Wide! --utf16", "W\\x00i\\x00d\\x00e\\x00!\\x00", 1},
         {"'C0 FF EE ?? BA BE' --hex", "(?s)\\xc0\\xff\\xee.\\xba\\xbe", 1},
         {"gr\xC3\xBCnspan --ignore-case", "(?i)gr[\\x81\\x9a]nspan", 2},
+        {"ZZ", "Z(?=Z)", 4},
+        {"'55 AA' --hex", "\\x55\\xaa", 4},  // the boot sectors' signatures
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments);

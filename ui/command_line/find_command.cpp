@@ -79,44 +79,39 @@ int RunFind(const CommandLine &line, std::FILE *out, std::FILE *err)
         return kRefused;
     }
 
-    MachineBlockSource medium(reader.get(), sectorCount);
-    const disksearch::BlockSource source = medium.Source();
+    const disksearch::BlockSource source = MachineBlockSource(reader.get(), sectorCount);
     disksearch::SearchRequest request{std::move(pattern.bytes),
                                       find.backward ? disksearch::Direction::Backward : disksearch::Direction::Forward,
                                       SearchStart(find, source.size)};
     FindProgress progress(err);
     const std::atomic<bool> neverCancelled{false};
     uint64_t hits = 0;
-    int status = kNotFound;
-    while (find.maxHits == 0 || hits < find.maxHits) {
-        const disksearch::RunResult result = disksearch::RunSearch(
-            source, request, neverCancelled, [&](const disksearch::SearchProgress &reached) {
-                progress.Show(SectorReached(request, source.size, reached.bytesDone), sectorCount,
-                              reached.bytesPerSecond);
-            });
-        if (result.end == disksearch::RunEnd::SourceFailed) {
+    const disksearch::RunResult result = disksearch::RunSearchReportingHits(
+        source, request, neverCancelled,
+        [&](uint64_t hit) {
             progress.Clear();
-            std::fprintf(err, "tarvin: reading %s failed (error %u); the search stopped\n", device.c_str(),
-                         result.failure);
-            status = kRefused;
-            break;
-        }
-        if (result.end != disksearch::RunEnd::Found)
-            break;
-        progress.Clear();
-        std::fprintf(out, "%s %llu %llu\n", device.c_str(), static_cast<unsigned long long>(result.hit / kSectorSize),
-                     static_cast<unsigned long long>(result.hit % kSectorSize));
-        std::fflush(out);
-        ++hits;
-        status = kFound;
-        // Backward, the next hit starts before this one.
-        if (find.backward && result.hit == 0)
-            break;
-        request.from = find.backward ? result.hit : result.hit + 1;
-    }
+            std::fprintf(out, "%s %llu %llu\n", device.c_str(), static_cast<unsigned long long>(hit / kSectorSize),
+                         static_cast<unsigned long long>(hit % kSectorSize));
+            ++hits;
+            return find.maxHits != 0 && hits == find.maxHits ? disksearch::AfterHit::Stop
+                                                             : disksearch::AfterHit::GoOn;
+        },
+        // The hits so far leave with each progress report, not each on its own: a pattern
+        // found everywhere would otherwise cost a write per hit.
+        [&](const disksearch::SearchProgress &reached) {
+            std::fflush(out);
+            progress.Show(SectorReached(request, source.size, reached.bytesDone), sectorCount,
+                          reached.bytesPerSecond);
+        });
+    std::fflush(out);
     progress.Clear();
-    if (medium.UnreadableSectors() != 0)
+    if (result.end == disksearch::RunEnd::SourceFailed) {
+        std::fprintf(err, "tarvin: reading %s failed (error %u); the search stopped\n", device.c_str(),
+                     result.failure);
+        return kRefused;
+    }
+    if (result.unreadableSectors != 0)
         std::fprintf(err, "tarvin: %llu unreadable sectors of %s were searched as zeros\n",
-                     static_cast<unsigned long long>(medium.UnreadableSectors()), device.c_str());
-    return status;
+                     static_cast<unsigned long long>(result.unreadableSectors), device.c_str());
+    return hits != 0 ? kFound : kNotFound;
 }

@@ -27,13 +27,13 @@ std::optional<std::uint64_t> BackwardMatcher::Feed(const Block &block)
         kept_.clear();
 
     // Matches starting in the block's tail and reaching into the kept bytes are the
-    // latest; only the seam is copied.
-    if (!kept_.empty()) {
-        const std::size_t tail = std::min(keep, block.size);
+    // latest; only the seam is copied, and not at all once the end lies before it.
+    const std::size_t tail = std::min(keep, block.size);
+    const std::uint64_t seamOffset = blockEnd - tail;
+    if (!kept_.empty() && end_ > seamOffset) {
         seam_.assign(block.data + (block.size - tail), block.data + block.size);
         seam_.insert(seam_.end(), kept_.begin(), kept_.end());
-        const std::uint64_t seamOffset = blockEnd - tail;
-        const std::uint64_t before = end_ > seamOffset ? std::min<std::uint64_t>(end_ - seamOffset, tail) : 0;
+        const std::uint64_t before = std::min<std::uint64_t>(end_ - seamOffset, tail);
         const std::size_t hit = scanner_.FindLast(seam_.data(), seam_.size(), before);
         if (hit != PatternScanner::kNotFound)
             return seamOffset + hit;

@@ -23,6 +23,20 @@ Matcher MatcherFor(const SearchRequest &request)
     return BackwardMatcher(request.pattern, request.from);
 }
 
+std::optional<std::uint64_t> Feed(Matcher &matcher, const Block &block)
+{
+    return std::visit([&block](auto &m) { return m.Feed(block); }, matcher);
+}
+
+// Forward the next match starts after this one, backward before it.
+void ResumePast(Matcher &matcher, std::uint64_t hit)
+{
+    if (auto *forward = std::get_if<ForwardMatcher>(&matcher))
+        forward->ResumeAt(hit + 1);
+    else
+        std::get<BackwardMatcher>(matcher).ResumeBefore(hit);
+}
+
 RunResult EndOfReading(const BlockQueue &queue, RunResult result)
 {
     switch (queue.End()) {
@@ -42,9 +56,9 @@ RunResult EndOfReading(const BlockQueue &queue, RunResult result)
 
 }  // namespace
 
-RunResult RunSearch(const BlockSource &source, const SearchRequest &request,
-                    const std::atomic<bool> &cancel, const ProgressCallback &progress,
-                    const RunOptions &options)
+RunResult RunSearchReportingHits(const BlockSource &source, const SearchRequest &request,
+                                 const std::atomic<bool> &cancel, const HitCallback &onHit,
+                                 const ProgressCallback &progress, const RunOptions &options)
 {
     RunResult result;
     const ReadPlan plan(request, source.size, options.blockSize);
@@ -65,16 +79,27 @@ RunResult RunSearch(const BlockSource &source, const SearchRequest &request,
             return EndOfReading(queue, result);
         result.unreadableSectors += block->unreadableSectors;
         const Block matched{block->data, block->size, block->offset};
-        const std::optional<std::uint64_t> hit =
-            std::visit([&matched](auto &m) { return m.Feed(matched); }, matcher);
+        // A hit leaves the block where it is: past the hit, the same block is fed again.
+        while (const std::optional<std::uint64_t> hit = Feed(matcher, matched)) {
+            if (onHit(*hit) == AfterHit::Stop) {
+                queue.Release(block->data);
+                result.end = RunEnd::Found;
+                result.hit = *hit;
+                return result;
+            }
+            ResumePast(matcher, *hit);
+        }
         queue.Release(block->data);
         meter.BlockMatched(block->size, result.unreadableSectors);
-        if (hit) {
-            result.end = RunEnd::Found;
-            result.hit = *hit;
-            return result;
-        }
     }
+}
+
+RunResult RunSearch(const BlockSource &source, const SearchRequest &request,
+                    const std::atomic<bool> &cancel, const ProgressCallback &progress,
+                    const RunOptions &options)
+{
+    return RunSearchReportingHits(
+        source, request, cancel, [](std::uint64_t) { return AfterHit::Stop; }, progress, options);
 }
 
 }  // namespace disksearch

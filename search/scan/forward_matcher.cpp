@@ -17,18 +17,17 @@ std::optional<std::uint64_t> ForwardMatcher::Feed(const Block &block)
     if (keptEnd_ != block.offset)
         kept_.clear();
 
-    // Matches starting in the kept bytes come first; only the seam is copied.
-    if (!kept_.empty()) {
+    // Matches starting in the kept bytes come first; only the seam is copied, and not at
+    // all once the start lies in the block (a run going on past its hits there).
+    if (!kept_.empty() && start_ < block.offset) {
         const std::size_t head = std::min(keep, block.size);
         seam_.assign(kept_.begin(), kept_.end());
         seam_.insert(seam_.end(), block.data, block.data + head);
         const std::uint64_t seamOffset = block.offset - kept_.size();
         const std::uint64_t from = start_ > seamOffset ? start_ - seamOffset : 0;
-        if (from < kept_.size()) {
-            const std::size_t hit = scanner_.FindFirst(seam_.data(), seam_.size(), from);
-            if (hit < kept_.size())
-                return seamOffset + hit;
-        }
+        const std::size_t hit = scanner_.FindFirst(seam_.data(), seam_.size(), from);
+        if (hit < kept_.size())
+            return seamOffset + hit;
     }
 
     const std::uint64_t from = start_ > block.offset ? start_ - block.offset : 0;

@@ -8,7 +8,7 @@
 
 #include "block_queue.h"
 #include "read_plan.h"
-#include "search_run.h"
+#include "block_source.h"
 
 #include <atomic>
 #include <thread>

@@ -4,7 +4,7 @@
 #ifndef TARVIN_HEX_PATTERN_H
 #define TARVIN_HEX_PATTERN_H
 
-#include "search_pattern.h"
+#include "byte_pattern.h"
 
 #include <string_view>
 

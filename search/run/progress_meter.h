@@ -4,7 +4,7 @@
 #ifndef TARVIN_PROGRESS_METER_H
 #define TARVIN_PROGRESS_METER_H
 
-#include "search_run.h"
+#include "search_request.h"
 
 #include <chrono>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #ifndef TARVIN_READ_PLAN_H
 #define TARVIN_READ_PLAN_H
 
-#include "search_run.h"
+#include "search_request.h"
 
 #include <cstddef>
 #include <cstdint>

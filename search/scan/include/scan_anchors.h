@@ -5,7 +5,7 @@
 #ifndef TARVIN_SCAN_ANCHORS_H
 #define TARVIN_SCAN_ANCHORS_H
 
-#include "search_pattern.h"
+#include "byte_pattern.h"
 
 #include <cstddef>
 #include <cstdint>

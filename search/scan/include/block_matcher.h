@@ -11,7 +11,7 @@
 #define TARVIN_BLOCK_MATCHER_H
 
 #include "pattern_scanner.h"
-#include "search_pattern.h"
+#include "byte_pattern.h"
 
 #include <cstddef>
 #include <cstdint>

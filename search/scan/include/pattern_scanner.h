@@ -6,7 +6,7 @@
 #define TARVIN_PATTERN_SCANNER_H
 
 #include "scan_anchors.h"
-#include "search_pattern.h"
+#include "byte_pattern.h"
 
 #include <cstddef>
 #include <cstdint>
