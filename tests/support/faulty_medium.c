@@ -3,8 +3,10 @@
  * image file as the single file "disk" of a FUSE mount, passing every transfer through
  * unchanged (direct I/O, so the kernel sends the very ranges asked for), except that any
  * transfer touching the bad 512-byte sector fails with EIO, as a failing disk's would.
+ * Given GONE_SECTOR, the server ends as soon as a read touches that sector, as one that
+ * crashes or is killed does: the mount stays, every transfer on it fails.
  *
- *   faulty_medium IMAGE BAD_SECTOR MOUNT_POINT      (stays in the foreground)
+ *   faulty_medium IMAGE BAD_SECTOR MOUNT_POINT [GONE_SECTOR]   (stays in the foreground)
  */
 #define FUSE_USE_VERSION 31
 #include <errno.h>
@@ -19,12 +21,15 @@
 static int image = -1;
 static off_t imageSize;
 static off_t badOffset;
+static off_t goneOffset = -1;
 static const char kFileName[] = "disk";
 
-static int TouchesBadSector(off_t offset, size_t size)
+static int Touches(off_t sectorOffset, off_t offset, size_t size)
 {
-    return offset < badOffset + 512 && badOffset < offset + (off_t)size;
+    return offset < sectorOffset + 512 && sectorOffset < offset + (off_t)size;
 }
+
+static int TouchesBadSector(off_t offset, size_t size) { return Touches(badOffset, offset, size); }
 
 static int IsDisk(const char *path) { return path[0] == '/' && strcmp(path + 1, kFileName) == 0; }
 
@@ -71,6 +76,8 @@ static int Read(const char *path, char *buffer, size_t size, off_t offset, struc
 {
     (void)path;
     (void)fi;
+    if (goneOffset >= 0 && Touches(goneOffset, offset, size))
+        _exit(3);
     if (TouchesBadSector(offset, size))
         return -EIO;
     const ssize_t n = pread(image, buffer, size, offset);
@@ -96,8 +103,8 @@ static int Sync(const char *path, int dataOnly, struct fuse_file_info *fi)
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        fprintf(stderr, "usage: faulty_medium IMAGE BAD_SECTOR MOUNT_POINT\n");
+    if (argc != 4 && argc != 5) {
+        fprintf(stderr, "usage: faulty_medium IMAGE BAD_SECTOR MOUNT_POINT [GONE_SECTOR]\n");
         return 2;
     }
     image = open(argv[1], O_RDWR | O_CLOEXEC);
@@ -108,6 +115,8 @@ int main(int argc, char **argv)
     }
     imageSize = st.st_size;
     badOffset = (off_t)strtoull(argv[2], NULL, 10) * 512;
+    if (argc == 5)
+        goneOffset = (off_t)strtoull(argv[4], NULL, 10) * 512;
 
     static const struct fuse_operations operations = {
         .getattr = GetAttributes,
