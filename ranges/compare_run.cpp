@@ -122,7 +122,8 @@ CompareResult CompareRange(const CompareRequest &request, const RunCallback &onR
         return result;
     const std::uint64_t reach = std::min(device.Sectors() - request.first, other.Sectors());
     if (request.countGiven && request.count > reach) {
-        outcome = {RangeEnd::Refused, RangeProblem::PastEnd, 0, 0};
+        const bool mineTooShort = request.count > device.Sectors() - request.first;
+        outcome = {RangeEnd::Refused, mineTooShort ? RangeProblem::PastEnd : RangeProblem::OtherTooShort, 0, 0};
         return result;
     }
     result.count = request.countGiven ? request.count : reach;

@@ -17,7 +17,8 @@ std::string ProblemText(const RangeOutcome &outcome, const std::string &device, 
     case RangeProblem::None: return outcome.end == RangeEnd::Cancelled ? "cancelled" : "done";
     case RangeProblem::NoSuchDevice: return "the disks given make no drive or disk " + device + " (see tarvin --list)";
     case RangeProblem::DeviceUnusable: return device + " cannot be read" + Code(outcome.code);
-    case RangeProblem::PastEnd: return "the range runs past the end of " + device + " or of what it is compared with";
+    case RangeProblem::PastEnd: return "the range runs past the end of " + device;
+    case RangeProblem::OtherTooShort: return file + " holds fewer sectors than the range";
     case RangeProblem::FileUnusable: return file + ": " + std::strerror(int(outcome.code));
     case RangeProblem::FileNotWholeSectors: return file + " is not whole 512-byte sectors";
     case RangeProblem::FileEmpty: return file + " is empty";

@@ -124,9 +124,10 @@ int main(int argc, char **argv)
         PrintVersion(stdout);
         return kExitOk;
     case CommandAction::Invalid:
-        // --find's callers read its one line, as they read its hits.
+        // The callers of --find and the range commands read their one line, as they read their output.
         std::fprintf(stderr,
-                     line.find.asked || line.range.asked ? "tarvin: %s\n" : "tarvin: %s\nTry 'tarvin --help' for more information.\n",
+                     line.find.asked || line.range.asked ? "tarvin: %s\n"
+                                                         : "tarvin: %s\nTry 'tarvin --help' for more information.\n",
                      TerminalText(line.error).c_str());
         return kExitUsage;
     case CommandAction::List:

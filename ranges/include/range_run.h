@@ -34,7 +34,8 @@ enum class RangeProblem {
     None,
     NoSuchDevice,      // the machine has no such drive or disk
     DeviceUnusable,    // opening it failed: `code`
-    PastEnd,           // the range runs past the end of the device (or the other side)
+    PastEnd,           // the range runs past the end of the device
+    OtherTooShort,     // --compare's other side holds fewer sectors than the range
     FileUnusable,      // opening, reading or writing the file failed: `code` is the errno
     FileNotWholeSectors,
     FileEmpty,

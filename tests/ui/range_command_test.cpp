@@ -77,7 +77,9 @@ protected:
     // dd's copy of `count` sectors of `image` from `first` into a file of its own.
     std::string Dd(const std::string &image, uint64_t first, uint64_t count)
     {
-        const std::string copy = dir_.file("dd-" + image.substr(image.rfind('/') + 1) + "-" + std::to_string(first) + "-" + std::to_string(count) + ".img");
+        const std::string name = image.substr(image.rfind('/') + 1);
+        const std::string copy =
+            dir_.file("dd-" + name + "-" + std::to_string(first) + "-" + std::to_string(count) + ".img");
         const CapturedRun dd = RunCaptured("dd if=" + Quoted(image) + " of=" + Quoted(copy) + " bs=512 skip=" +
                                                std::to_string(first) + " count=" + std::to_string(count) +
                                                " status=none",

@@ -299,7 +299,8 @@ CommandLine ParseCommandLine(int argc, char **argv)
             if (!ParseRangeCommand(argc, argv, &i, &line, &action, &error))
                 return Invalid(line, error);
             if (!SetAction(&line, action))
-                return Invalid(line, "--export, --import, --compare, --find, --list, --history and --undo exclude each other");
+                return Invalid(line,
+                               "--export, --import, --compare, --find, --list, --history and --undo exclude each other");
         } else if (std::strcmp(arg, "--yes") == 0) {
             line.range.yes = true;
         } else if (std::strcmp(arg, "--force") == 0) {

@@ -58,8 +58,8 @@ Status WriteRun(const char *name, uint64_t sector, uint64_t count, const unsigne
         return Status::Code(ERROR_SECTOR_NOT_FOUND);
     {
         JournaledRun run;
-        if (Status rc = JournalRun(medium, offset, data, size_t(bytes), &run, {device.name, device.start * kSectorSize});
-            rc.failed())
+        const JournalAddress address{device.name, device.start * kSectorSize};
+        if (Status rc = JournalRun(medium, offset, data, size_t(bytes), &run, address); rc.failed())
             return rc;
     }
     lock.unlock();

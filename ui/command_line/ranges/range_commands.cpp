@@ -81,7 +81,8 @@ int Export(const RangeOptions &r, std::FILE *out, std::FILE *err)
     const sectorrange::RangeOutcome &outcome = result.outcome;
     if (outcome.end == RangeEnd::Refused)
         return Problem(err, outcome, r, r.file);
-    std::fprintf(out, "%llu sectors copied, %llu unreadable\n", Ull(outcome.sectorsDone), Ull(result.unreadableSectors));
+    std::fprintf(out, "%llu sectors copied, %llu unreadable\n", Ull(outcome.sectorsDone),
+                 Ull(result.unreadableSectors));
     if (result.mapWritten)
         std::fprintf(err, "tarvin: %s lists the sectors still missing (GNU ddrescue's mapfile)\n",
                      TerminalText(sectorrange::MapPathOf(r.file)).c_str());
