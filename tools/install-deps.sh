@@ -7,7 +7,7 @@ packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev libblkid-dev libasound2-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core util-linux
-          e2fsprogs libfuse3-dev fuse3 dmsetup
+          e2fsprogs libfuse3-dev fuse3 dmsetup gddrescue
           clang libclang-rt-14-dev
           libnbd-dev qemu-utils nbdkit
           libsystemd-dev dbus python3-dbus python3-gi weston qt6-wayland

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // tarvin: the program's entry. Sets up the journal and the machine from the command
 // line, then runs the main window until it is closed; or lists or undoes journal entries,
-// or finds a pattern on a disk.
+// finds a pattern on a disk, or exports, imports or compares a range of sectors.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +18,8 @@
 #include "journal_commands.h"
 #include "machine_setup.h"
 #include "program.h"
+#include "range_arguments.h"
+#include "range_commands.h"
 #include "system_disk_attach.h"
 #include "terminal_text.h"
 
@@ -122,15 +124,19 @@ int main(int argc, char **argv)
         PrintVersion(stdout);
         return kExitOk;
     case CommandAction::Invalid:
-        // --find's callers read its one line, as they read its hits.
+        // The callers of --find and the range commands read their one line, as they read their output.
         std::fprintf(stderr,
-                     line.find.asked ? "tarvin: %s\n" : "tarvin: %s\nTry 'tarvin --help' for more information.\n",
+                     line.find.asked || line.range.asked ? "tarvin: %s\n"
+                                                         : "tarvin: %s\nTry 'tarvin --help' for more information.\n",
                      TerminalText(line.error).c_str());
         return kExitUsage;
     case CommandAction::List:
     case CommandAction::History:
     case CommandAction::Undo:
     case CommandAction::Find:
+    case CommandAction::Export:
+    case CommandAction::Import:
+    case CommandAction::Compare:
     case CommandAction::Run:
         break;
     }
@@ -139,8 +145,11 @@ int main(int argc, char **argv)
         return PrintHistory(line.disks, stdout, stderr);
     if (line.action == CommandAction::Undo)
         return UndoJournalEntry(line.undoEntry, line.force, stdout, stderr);
-    // A listing or a search only looks: it never waits for somebody to answer a permission prompt.
-    AllowPermissionPrompt(line.action != CommandAction::List && line.action != CommandAction::Find);
+    // A listing, a search, an export or a comparison only looks: it never waits for
+    // somebody to answer a permission prompt.
+    AllowPermissionPrompt(line.action == CommandAction::Run || line.action == CommandAction::Import);
+    if (IsRangeAction(line.action))
+        return RunRangeCommand(line, stdin, stdout, stderr);
     if (line.action == CommandAction::Find)
         return RunFind(line, stdout, stderr);
     std::string refusals;

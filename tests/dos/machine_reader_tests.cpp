@@ -304,3 +304,26 @@ TEST_F(ReadingPastABadSector, ItIsZeroFilledAndCountedAndTheRestRead)
 }
 
 }  // namespace
+
+// The mapped read says which sector failed, wherever it falls in the read's bytes of the
+// map, and clears whatever the map held before.
+TEST_F(ReadingPastABadSector, TheMappedReadMarksExactlyTheBadSector)
+{
+    const Reader reader = OpenReader("1:");
+    ASSERT_TRUE(reader);
+    for (uint64_t from : {kBadSector - 10, kBadSector, kBadSector - 17}) {
+        SCOPED_TRACE(from);
+        Bytes read(20 * kSectorSize);
+        unsigned char map[3] = {0xFF, 0xFF, 0xFF};
+        uint32_t unreadable = 0;
+        ASSERT_EQ(MachineReadSectorsMapped(reader.get(), from, 20, read.data(), &unreadable, map), 0u);
+        EXPECT_EQ(unreadable, 1u);
+        const uint64_t bit = kBadSector - from;
+        for (uint64_t i = 0; i < 24; ++i)
+            EXPECT_EQ((map[i / 8] >> (i % 8)) & 1, i == bit ? 1 : 0) << "bit " << i;
+    }
+    unsigned char map[1] = {0xFF};
+    Bytes read(8 * kSectorSize);
+    ASSERT_EQ(MachineReadSectorsMapped(reader.get(), 0, 8, read.data(), nullptr, map), 0u);
+    EXPECT_EQ(map[0], 0);
+}

@@ -6,6 +6,7 @@
 
 #include "machine.h"
 #include "machine_format_names.h"
+#include "range_arguments.h"
 
 namespace {
 
@@ -74,6 +75,20 @@ constexpr const char kUsage[] =
     "                       hits that start in SECTOR or before it\n"
     "  --backward           with --find: from the end (or SECTOR) towards the start\n"
     "  --max N              with --find: stop after N hits (default: every hit)\n"
+    "  --export DEVICE FIRST COUNT FILE\n"
+    "                       copy COUNT sectors (all: to the end) of DEVICE from\n"
+    "                       sector FIRST to FILE; sectors that cannot be read are\n"
+    "                       written as zeros and listed in FILE.map (GNU ddrescue's\n"
+    "                       mapfile, in DEVICE's byte positions)\n"
+    "  --import FILE DEVICE FIRST\n"
+    "                       write FILE (whole 512-byte sectors) to DEVICE from\n"
+    "                       sector FIRST as one journal entry, after asking on the\n"
+    "                       terminal; --undo puts the old sectors back\n"
+    "  --yes                with --import: do not ask (needed without a terminal)\n"
+    "  --compare DEVICE OTHER [FIRST COUNT]\n"
+    "                       print FIRST COUNT for each run of sectors in which\n"
+    "                       DEVICE differs from OTHER (a device, or a file whose\n"
+    "                       first sector stands for FIRST); default: all of both\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -88,7 +103,10 @@ constexpr const char kUsage[] =
     "be read or an undo is refused or fails, 2 for a wrong command line or a disk\n"
     "that cannot be attached (also when the system refused access to it).\n"
     "--find exits 0 when it found PATTERN, 1 when not, 2 for a wrong command line,\n"
-    "a disk that cannot be attached or a medium that fails during the search.\n";
+    "a disk that cannot be attached or a medium that fails during the search.\n"
+    "--export, --import and --compare exit 0 when done, 1 when --compare found\n"
+    "differences, --export met unreadable sectors or a run was stopped (Ctrl-C), 2\n"
+    "for a wrong command line or what was refused or failed.\n";
 
 bool ParseFormat(const char *text, uint32_t *flag)
 {
@@ -191,6 +209,8 @@ CommandLine Checked(CommandLine line, bool journalGiven, bool findOptionGiven)
         return Invalid(line, "--find needs a DISK to search");
     if (line.action == CommandAction::Undo && line.readOnly)
         return Invalid(line, "--undo writes, so it excludes --read-only");
+    if (const std::string error = RangeCombinationError(line); !error.empty())
+        return Invalid(line, error);
     return line;
 }
 
@@ -204,8 +224,10 @@ CommandLine ParseCommandLine(int argc, char **argv)
     uint32_t format = 0;
     bool formatUnused = false;  // a --format that no DISK has followed yet
     bool findOptionGiven = false;
-    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         line.find.asked |= std::strcmp(argv[i], "--find") == 0;
+        line.range.asked |= IsRangeCommand(argv[i]);
+    }
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -271,6 +293,16 @@ CommandLine ParseCommandLine(int argc, char **argv)
                 return Invalid(line, "--max needs a number of hits (1, 2, ...)");
             findOptionGiven = true;
             ++i;
+        } else if (IsRangeCommand(arg)) {
+            CommandAction action = CommandAction::Run;
+            std::string error;
+            if (!ParseRangeCommand(argc, argv, &i, &line, &action, &error))
+                return Invalid(line, error);
+            if (!SetAction(&line, action))
+                return Invalid(line,
+                               "--export, --import, --compare, --find, --list, --history and --undo exclude each other");
+        } else if (std::strcmp(arg, "--yes") == 0) {
+            line.range.yes = true;
         } else if (std::strcmp(arg, "--force") == 0) {
             line.force = true;
         } else if (std::strcmp(arg, "--journal") == 0) {

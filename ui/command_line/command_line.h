@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The command line: tarvin [--read-only] [--sector-size N] [[--format F] DISK...] or --system,
 // --list [DISK...], --history [DISK...], --undo N [--force], --find PATTERN [its options] DISK...,
-// the journal options, --help, --version.
+// --export, --import, --compare (range_arguments.h), the journal options, --help, --version.
 #ifndef TARVIN_COMMAND_LINE_H
 #define TARVIN_COMMAND_LINE_H
 
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-enum class CommandAction { Run, List, History, Undo, Find, Help, Version, Invalid };
+#include "range_options.h"
+
+enum class CommandAction { Run, List, History, Undo, Find, Export, Import, Compare, Help, Version, Invalid };
 
 // --find and the options that go with it.
 struct FindOptions {
@@ -39,6 +41,7 @@ struct CommandLine {
     uint64_t undoEntry = 0;          // for CommandAction::Undo
     bool force = false;              // undo over sectors that changed since
     FindOptions find;
+    RangeOptions range;
     std::string error;               // what was wrong, for CommandAction::Invalid
 };
 

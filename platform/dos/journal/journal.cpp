@@ -53,6 +53,19 @@ std::string StateHome()
     return std::string(home && home[0] == '/' ? home : "") + "/.local/state";
 }
 
+// A record says its length in 32 bits: the old contents widened to whole units (at most
+// 4096 bytes on either side), a checksum per piece and the rest must fit there. A run
+// near 4 GiB would otherwise wrap the length round and leave a record no reader finds.
+bool RecordFits(size_t count, const JournalEntry &entry)
+{
+    constexpr uint64_t kLargestUnit = 4096;
+    constexpr uint64_t kAddressAndSums = 64;
+    const uint64_t widened = uint64_t(count) + 2 * kLargestUnit;
+    const uint64_t length = kJournalHeaderSize + entry.path.size() + entry.identity.size() + kAddressAndSums +
+                            (widened / kJournalPieceSize + 1) * sizeof(uint32_t) + widened + kJournalTrailerSize;
+    return length <= UINT32_MAX;
+}
+
 // Reads the old contents of the range and the checksums of the new, as an entry holds them.
 Status PrepareEntry(Medium &medium, uint64_t offset, const void *newData, size_t count, JournalEntry *entry)
 {
@@ -63,7 +76,7 @@ Status PrepareEntry(Medium &medium, uint64_t offset, const void *newData, size_t
     entry->time = int64_t(std::time(nullptr));
     entry->path = JournalPathOf(medium.source);
     entry->identity = medium.journalIdentity;
-    if (entry->path.size() > kLongestName || entry->identity.size() > kLongestName || count > UINT32_MAX)
+    if (entry->path.size() > kLongestName || entry->identity.size() > kLongestName || !RecordFits(count, *entry))
         return Status::Code(ERROR_INVALID_PARAMETER);
     entry->offset = offset;
     entry->askedOffset = offset;

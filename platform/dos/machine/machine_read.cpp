@@ -46,7 +46,7 @@ Status ClassifyFailure(const MachineReader &r, const Status &rc, uint64_t end, b
 }
 
 Status ReadSectorBySector(MachineReader &r, uint64_t offset, uint32_t count, unsigned char *out,
-                          uint32_t *unreadable)
+                          uint32_t *unreadable, unsigned char *unreadableMap)
 {
     for (uint32_t i = 0; i < count; ++i, offset += kSectorSize, out += kSectorSize) {
         const Status rc = r.medium->readLong(r.description.get(), r.direct, offset, out, kSectorSize);
@@ -57,6 +57,8 @@ Status ReadSectorBySector(MachineReader &r, uint64_t offset, uint32_t count, uns
             return failure;
         std::memset(out, 0, kSectorSize);
         ++*unreadable;
+        if (unreadableMap)
+            unreadableMap[i / 8] |= static_cast<unsigned char>(1u << (i % 8));
     }
     return Status::Ok();
 }
@@ -95,10 +97,18 @@ uint32_t MachineOpenReader(const char *device, MachineReader **reader, uint64_t 
 uint32_t MachineReadSectors(MachineReader *reader, uint64_t sector, uint32_t count, void *buffer,
                             uint32_t *unreadable)
 {
+    return MachineReadSectorsMapped(reader, sector, count, buffer, unreadable, nullptr);
+}
+
+uint32_t MachineReadSectorsMapped(MachineReader *reader, uint64_t sector, uint32_t count, void *buffer,
+                                  uint32_t *unreadable, unsigned char *unreadableMap)
+{
     return NoThrow([&]() -> APIRET {
         uint32_t skipped = 0;
         if (unreadable)
             *unreadable = 0;
+        if (unreadableMap)
+            std::memset(unreadableMap, 0, (size_t(count) + 7) / 8);
         if (!reader || (!buffer && count))
             return ERROR_INVALID_PARAMETER;
         MachineReader &r = *reader;
@@ -117,7 +127,7 @@ uint32_t MachineReadSectors(MachineReader *reader, uint64_t sector, uint32_t cou
         if (Status failure = ClassifyFailure(r, rc, offset + bytes, &bad); !bad)
             return failure.code();
         const Status again =
-            ReadSectorBySector(r, offset, count, static_cast<unsigned char *>(buffer), &skipped);
+            ReadSectorBySector(r, offset, count, static_cast<unsigned char *>(buffer), &skipped, unreadableMap);
         if (unreadable)
             *unreadable = skipped;
         return again.code();

@@ -32,6 +32,12 @@ DOSCALLS_API uint32_t MachineOpenReader(const char *device, MachineReader **read
 DOSCALLS_API uint32_t MachineReadSectors(MachineReader *reader, uint64_t sector, uint32_t count, void *buffer,
                                          uint32_t *unreadable);
 
+/* As MachineReadSectors, and it says which sectors could not be read: sector `sector + i`
+ * sets bit i % 8 of byte i / 8 of `unreadableMap` ((count + 7) / 8 bytes, all cleared
+ * first; may be null), so a copy can list them instead of passing their zeros off as data. */
+DOSCALLS_API uint32_t MachineReadSectorsMapped(MachineReader *reader, uint64_t sector, uint32_t count, void *buffer,
+                                               uint32_t *unreadable, unsigned char *unreadableMap);
+
 /* Null is allowed. */
 DOSCALLS_API void MachineCloseReader(MachineReader *reader);
 
