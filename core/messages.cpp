@@ -36,6 +36,15 @@ const char *const messageTable[kMessageCount] = {
     "Anfang des Laufwerks erreicht.",
     "Ende des Datenträgers erreicht.",
     "Anfang des Datenträgers erreicht.",
+    "Suchbegriff nicht gefunden.",
+    "Suchbegriff nicht gefunden; %u Sektoren waren nicht lesbar.",
+    "DOS-Fehler %u beim Durchsuchen; die Suche ist abgebrochen.",
+    "Bitte einen Suchbegriff eingeben!",
+    "Hex-Suchbegriff: jedes Byte braucht zwei Ziffern!",
+    "Hex-Suchbegriff: nur Hex-Ziffern, Leerzeichen und ?? erlaubt!",
+    "Hex-Suchbegriff: mindestens ein Byte muß feststehen!",
+    "Suchbegriff: ein Zeichen fehlt in Codepage 437!",
+    "Suchbegriff: ungültiger Text!",
 };
 
 namespace {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The accelerator table (id 1): every letter in both cases, with and without Shift;
-// the keys for the next and previous run only with Ctrl.
+// The accelerator table (id 1): every letter in both cases, with and without Shift, but
+// G, where Shift turns searching on into searching back; the keys for the next and
+// previous run only with Ctrl.
 #include "resource_parts.h"
 #include "resources.h"
 
@@ -35,9 +36,17 @@ const AccelEntry kEntries[] = {
     {AF_VIRTUALKEY, VK_F4, kCmdViewBootSector},
     {AF_VIRTUALKEY | AF_CONTROL, VK_PAGEDOWN, kCmdNextRun},
     {AF_VIRTUALKEY | AF_CONTROL, VK_PAGEUP, kCmdPreviousRun},
+    {kCtrl, 'f', kCmdFind},
+    {kCtrl, 'F', kCmdFind},
+    {kCtrlShift, 'f', kCmdFind},
+    {kCtrlShift, 'F', kCmdFind},
+    {kCtrl, 'g', kCmdFindNext},
+    {kCtrl, 'G', kCmdFindNext},
+    {kCtrlShift, 'g', kCmdFindPrevious},
+    {kCtrlShift, 'G', kCmdFindPrevious},
 };
 
-static_assert(sizeof kEntries / sizeof kEntries[0] == 21);
+static_assert(sizeof kEntries / sizeof kEntries[0] == 29);
 
 }  // namespace
 

@@ -6,7 +6,8 @@
 namespace {
 
 const DialogTemplate kDialogs[] = {partitionDialogTemplate, sectorDialogTemplate,
-                                   conversionDialogTemplate};
+                                   conversionDialogTemplate, searchDialogTemplate,
+                                   progressDialogTemplate};
 
 }  // namespace
 

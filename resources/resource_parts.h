@@ -10,6 +10,8 @@ extern const AccelTable mainAccelerators;
 extern const DialogTemplate partitionDialogTemplate;
 extern const DialogTemplate sectorDialogTemplate;
 extern const DialogTemplate conversionDialogTemplate;
+extern const DialogTemplate searchDialogTemplate;
+extern const DialogTemplate progressDialogTemplate;
 extern const IconTemplate mainIcon;
 
 #endif

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "conversion_dialog.h"
+#include "find_commands.h"
 #include "hex_dump_typing.h"
 #include "messages.h"
 #include "overlay_window.h"
@@ -46,14 +47,15 @@ HWND CreateChild(HWND client, PCSZ className, PCSZ text, ULONG style, LONG x, LO
 }
 
 // The line follows the hex dump: a failed read leaves both showing the previous run.
-void ReadSessionRun(HWND window)
+bool ReadSessionRun(HWND window)
 {
     if (!ReadSectorRun(window, sessionState.currentDrive, sessionState.startSector,
                        sessionState.sectorCount, sessionState.accessMethod))
-        return;
+        return false;
     const RunDevice device = FindRunDevice(sessionState.currentDrive, sessionState.accessMethod);
     const std::string text = PositionText(device, sessionState.startSector, sessionState.sectorCount);
     WinSetWindowText(positionLine, text.c_str());
+    return true;
 }
 
 void CreateChildren(HWND client)
@@ -72,6 +74,7 @@ void CreateChildren(HWND client)
     partitionView = CreateChild(client, kOverlayClass, "", 0, 0, 0, 0, 0, kIdPartitionView);
     bootView = CreateChild(client, kOverlayClass, "", 0, 0, 0, 0, 0, kIdBootView);
     SetViewFonts(client);
+    ForgetSearches();
     ReadSessionRun(client);
 }
 
@@ -102,13 +105,6 @@ void OpenDialog(ULONG dialogId, PFNWP procedure)
     WinDlgBox(HWND_DESKTOP, hwndFrame, procedure, NULLHANDLE, dialogId, nullptr);
 }
 
-void ReadRunAgain(HWND window)
-{
-    ReadSessionRun(window);
-    sessionState.viewMode = kViewHex;
-    ShowView(kViewHex);
-    WinSetFocus(HWND_DESKTOP, editControl);
-}
 
 // The run after or before, read as if its start had been typed into dialog 400; at the
 // device's edge nothing is read.
@@ -125,7 +121,7 @@ void StepRun(HWND window, bool forward)
         return;
     }
     sessionState.startSector = start;
-    ReadRunAgain(window);
+    ReadRunAndShowHex(window);
 }
 
 void SaveRun(HWND window)
@@ -136,6 +132,15 @@ void SaveRun(HWND window)
 }
 
 }  // namespace
+
+bool ReadRunAndShowHex(HWND window)
+{
+    const bool read = ReadSessionRun(window);
+    sessionState.viewMode = kViewHex;
+    ShowView(kViewHex);
+    WinSetFocus(HWND_DESKTOP, editControl);
+    return read;
+}
 
 MRESULT ClientWindowProc(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -184,7 +189,7 @@ MRESULT HandleCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
         ShowMessage(MsgAbout, MsgStyleNotice);
         break;
     case kCmdReadRun:
-        ReadRunAgain(window);
+        ReadRunAndShowHex(window);
         break;
     case kCmdSaveRun:
         SaveRun(window);
@@ -192,6 +197,13 @@ MRESULT HandleCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
     case kCmdNextRun:
     case kCmdPreviousRun:
         StepRun(window, command == kCmdNextRun);
+        break;
+    case kCmdFind:
+        FindFromDialog(window);
+        break;
+    case kCmdFindNext:
+    case kCmdFindPrevious:
+        FindAgain(window, command == kCmdFindNext);
         break;
     default:
         return WinDefWindowProc(window, msg, mp1, mp2);

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Session sector numbers are 32 bits wide: nothing past them can be reached.
-constexpr uint64_t kReachableSectors = uint64_t{UINT32_MAX} + 1;
-
 std::string SectorRange(uint64_t first, uint32_t count)
 {
     if (count <= 1)

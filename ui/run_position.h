@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+// Session sector numbers are 32 bits wide: nothing past them can be reached.
+inline constexpr uint64_t kReachableSectors = uint64_t{UINT32_MAX} + 1;
+
 // The drive or disk a run is read from, as the machine knows it.
 struct RunDevice {
     bool isDisk;

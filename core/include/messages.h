@@ -19,9 +19,18 @@ enum MessageIndex : uint32_t {
     MsgStartOfDrive = 10,
     MsgEndOfDisk = 11,
     MsgStartOfDisk = 12,
+    MsgNotFound = 13,
+    MsgNotFoundUnreadable = 14,
+    MsgSearchFailed = 15,
+    MsgPatternEmpty = 16,
+    MsgPatternOddHex = 17,
+    MsgPatternNotHex = 18,
+    MsgPatternOnlyWildcards = 19,
+    MsgPatternNoCp437 = 20,
+    MsgPatternInvalidText = 21,
 };
 
-constexpr uint32_t kMessageCount = 13;
+constexpr uint32_t kMessageCount = 22;
 extern const char *const messageTable[kMessageCount];
 
 // Styles are bit sets; every bit but these two is ignored.

@@ -227,6 +227,15 @@ HexDumpPlace HexDumpPlaceAt(uint32_t position)
     return place;
 }
 
+uint32_t HexDumpPairPosition(uint32_t index)
+{
+    const uint32_t inSector = index % kSectorSize;
+    const uint32_t byte = inSector % kBytesPerLine;
+    const size_t column = byte < 8 ? kFirstGroupColumn + 3 * byte : kSecondGroupColumn + 3 * (byte - 8);
+    return index / kSectorSize * kHexSectorTextLength + (inSector / kBytesPerLine + 1) * kHexLineLength +
+           static_cast<uint32_t>(column);
+}
+
 char HexDumpCharacterOf(unsigned char value)
 {
     return value >= 0x20 && value < 0x7F ? static_cast<char>(value) : '.';

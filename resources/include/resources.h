@@ -19,9 +19,11 @@ constexpr ULONG kCmdViewPartitionTable = 112;
 constexpr ULONG kCmdViewBootSector = 113;
 constexpr ULONG kMenuHelp = 120;
 constexpr ULONG kCmdAbout = 121;
-// "~Suchen" keeps 130-139: 131-133 are held for the search commands that will stand
-// above the two run steps.
+// "~Suchen" keeps 130-139: the search commands stand above the two run steps.
 constexpr ULONG kMenuSearch = 130;
+constexpr ULONG kCmdFind = 131;
+constexpr ULONG kCmdFindNext = 132;
+constexpr ULONG kCmdFindPrevious = 133;
 constexpr ULONG kCmdNextRun = 134;
 constexpr ULONG kCmdPreviousRun = 135;
 
@@ -75,6 +77,35 @@ constexpr ULONG kIdConversionIoctl = 561;
 constexpr ULONG kIdConversionToRba = 570;
 constexpr ULONG kIdConversionToChs = 571;
 constexpr ULONG kIdConversionClose = 572;
+
+// Dialog 600: what to search for, how and where.
+constexpr ULONG kDlgSearch = 600;
+constexpr ULONG kIdSearchTextLabel = 610;
+constexpr ULONG kIdSearchText = 611;
+constexpr ULONG kIdSearchKindLabel = 612;
+constexpr ULONG kIdSearchDirectionLabel = 613;
+constexpr ULONG kIdSearchScopeLabel = 614;
+constexpr ULONG kIdSearchOriginLabel = 615;
+constexpr ULONG kIdSearchKindText = 620;
+constexpr ULONG kIdSearchKindUtf16 = 621;
+constexpr ULONG kIdSearchKindHex = 622;
+constexpr ULONG kIdSearchMatchCase = 630;
+constexpr ULONG kIdSearchForward = 640;
+constexpr ULONG kIdSearchBackward = 641;
+constexpr ULONG kIdSearchDrive = 650;
+constexpr ULONG kIdSearchDisk = 651;
+constexpr ULONG kIdSearchFromCurrent = 660;
+constexpr ULONG kIdSearchFromEdge = 661;
+constexpr ULONG kIdSearchOk = 670;
+constexpr ULONG kIdSearchCancel = 671;
+
+// Dialog 700: the progress of long work, with its Cancel button.
+constexpr ULONG kDlgProgress = 700;
+constexpr ULONG kIdProgressBar = 710;
+constexpr ULONG kIdProgressSector = 711;
+constexpr ULONG kIdProgressSpeed = 712;
+constexpr ULONG kIdProgressTimeLeft = 713;
+constexpr ULONG kIdProgressCancel = 720;
 
 // Code page of every text in the resources.
 constexpr ULONG kResourceCodePage = 437;

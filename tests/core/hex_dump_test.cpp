@@ -292,8 +292,8 @@ TEST(HexDumpParse, LineParserReadsOnlyThePairColumns)
 }
 
 // The places the typing rules rely on, found from the formatter itself: changing one byte
-// changes its two digits and its character and nothing else; every other position of the
-// text belongs to no byte.
+// changes its two digits and its character and nothing else, the first where
+// HexDumpPairPosition says; every other position of the text belongs to no byte.
 TEST(HexDumpPlaces, EachByteOwnsItsDigitsAndItsCharacter)
 {
     const uint32_t count = 2;
@@ -309,6 +309,7 @@ TEST(HexDumpPlaces, EachByteOwnsItsDigitsAndItsCharacter)
             if (changed[p] != zeros[p])
                 differing.push_back(p);
         ASSERT_EQ(differing.size(), 3u) << "byte " << b;
+        EXPECT_EQ(HexDumpPairPosition(static_cast<uint32_t>(b)), differing[0]) << "byte " << b;
         const HexDumpCell expected[] = {HexDumpCell::HighDigit, HexDumpCell::LowDigit, HexDumpCell::Character};
         for (size_t i = 0; i < 3; ++i) {
             const HexDumpPlace place = HexDumpPlaceAt(static_cast<uint32_t>(differing[i]));

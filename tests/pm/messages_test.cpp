@@ -3,6 +3,9 @@
 // posted versus sent, closing, and children that keep their place at the bottom.
 #include <QApplication>
 #include <QPushButton>
+#include <QThread>
+
+#include <thread>
 
 #include "test_windows.h"
 
@@ -91,6 +94,49 @@ TEST_F(MessagesTest, SentMessageRunsAtOncePostedOneAfterTheSenderReturned)
         WinDispatchMsg(1, &msg);
     EXPECT_EQ(msg.msg, static_cast<ULONG>(WM_QUIT));
     EXPECT_EQ(events, (std::vector<ULONG>{WM_USER, kReturned, WM_USER + 1}));
+}
+
+// Posts from a worker thread: each reaches the procedure on the window thread, in the
+// order posted; the last ends the loop.
+std::vector<ULONG> workerPosts;
+bool ranOffTheWindowThread = false;
+
+MRESULT WorkerTargetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg < WM_USER)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    ranOffTheWindowThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+    workerPosts.push_back(msg);
+    if (msg == WM_USER + 49)
+        WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+    return nullptr;
+}
+
+TEST_F(MessagesTest, PostsFromAnotherThreadRunOnTheWindowThreadInOrder)
+{
+    WinRegisterClass(1, "PmWorkerTarget", WorkerTargetProc, 0, 0);
+    const HWND window = WinCreateWindow(window_.client, "PmWorkerTarget", "", 0, 0, 0, 10, 10, window_.client,
+                                        HWND_TOP, 301, nullptr, nullptr);
+    const HWND gone = WinCreateWindow(window_.client, "PmWorkerTarget", "", 0, 0, 0, 10, 10, window_.client,
+                                      HWND_TOP, 302, nullptr, nullptr);
+    WinDestroyWindow(gone);
+    workerPosts.clear();
+    ranOffTheWindowThread = false;
+    std::thread worker([&] {
+        for (ULONG i = 0; i < 50; ++i) {
+            WinPostMsg(gone, WM_USER + 100, nullptr, nullptr);
+            WinPostMsg(window, WM_USER + i, nullptr, nullptr);
+        }
+    });
+    QMSG msg;
+    while (WinGetMsg(1, &msg, NULLHANDLE, 0, 0))
+        WinDispatchMsg(1, &msg);
+    worker.join();
+    std::vector<ULONG> expected;
+    for (ULONG i = 0; i < 50; ++i)
+        expected.push_back(WM_USER + i);
+    EXPECT_EQ(workerPosts, expected);
+    EXPECT_FALSE(ranOffTheWindowThread);
 }
 
 TEST_F(MessagesTest, ClosingTheFrameSendsCloseToTheClientAndEndsTheLoop)

@@ -169,6 +169,9 @@ TEST(MenuAndAccelerators, SearchMenuStandsBeforeHelpAndTheOthersAreUnchanged)
         {1, MIS_TEXT, 112, "Darstellung als MBR\tF3"},
         {1, MIS_TEXT, 113, "Darstellung als Boot Sektor\tF4"},
         {0, MIS_SUBMENU | MIS_TEXT, 130, "~Suchen"},
+        {1, MIS_TEXT, 131, "~Suchen...\tCtrl+F"},
+        {1, MIS_TEXT, 132, "~Weitersuchen\tCtrl+G"},
+        {1, MIS_TEXT, 133, "~R\x81" "ckw\x84rts weitersuchen\tCtrl+Shift+G"},
         {1, MIS_TEXT, 134, "~N\x84" "chste Sektoren\tCtrl+Bild ab"},
         {1, MIS_TEXT, 135, "~Vorige Sektoren\tCtrl+Bild auf"},
         {0, MIS_SUBMENU | MIS_TEXT, 120, "~Hilfe"},
@@ -183,7 +186,7 @@ TEST(MenuAndAccelerators, SearchMenuStandsBeforeHelpAndTheOthersAreUnchanged)
 
     ASSERT_EQ(tarvinResources.accelTableCount, 1u);
     const AccelTable &table = tarvinResources.accelTables[0];
-    ASSERT_EQ(table.count, 21u);
+    ASSERT_EQ(table.count, 29u);
     std::vector<std::string> keys;
     for (ULONG i = 0; i < table.count; ++i) {
         const AccelEntry &e = table.entries[i];
@@ -203,6 +206,13 @@ TEST(MenuAndAccelerators, SearchMenuStandsBeforeHelpAndTheOthersAreUnchanged)
     expectedKeys.push_back(entry(AF_VIRTUALKEY, VK_F4, 113));
     expectedKeys.push_back(entry(AF_VIRTUALKEY | AF_CONTROL, VK_PAGEDOWN, 134));
     expectedKeys.push_back(entry(AF_VIRTUALKEY | AF_CONTROL, VK_PAGEUP, 135));
+    for (USHORT flags : {AF_CHAR | AF_CONTROL, AF_CHAR | AF_SHIFT | AF_CONTROL})
+        for (char letter : {'f', 'F'})
+            expectedKeys.push_back(entry(flags, static_cast<unsigned char>(letter), 131));
+    // G with Shift searches back: no Shift variant of Ctrl+G.
+    for (const auto &[flags, command] : {std::pair{AF_CHAR | AF_CONTROL, 132}, std::pair{AF_CHAR | AF_SHIFT | AF_CONTROL, 133}})
+        for (char letter : {'g', 'G'})
+            expectedKeys.push_back(entry(flags, static_cast<unsigned char>(letter), static_cast<USHORT>(command)));
     EXPECT_EQ(keys, expectedKeys);
 }
 

@@ -30,6 +30,8 @@ struct HexDumpPlace {
     uint32_t characterPosition;  // the byte's character
 };
 HexDumpPlace HexDumpPlaceAt(uint32_t position);
+// The first digit of the pair that shows byte `index` of a run.
+uint32_t HexDumpPairPosition(uint32_t index);
 // A byte as the character column shows it: printable ASCII as itself, else '.'.
 char HexDumpCharacterOf(unsigned char value);
 

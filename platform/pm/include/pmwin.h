@@ -261,6 +261,7 @@ PMWIN_API HMQ     WinCreateMsgQueue(HAB hab, LONG queueSize);
 PMWIN_API BOOL    WinDestroyMsgQueue(HMQ hmq);
 PMWIN_API BOOL    WinGetMsg(HAB hab, PQMSG msg, HWND filter, ULONG first, ULONG last);
 PMWIN_API MRESULT WinDispatchMsg(HAB hab, PQMSG msg);
+/* WinPostMsg alone may be called from any thread; the message runs on the window thread. */
 PMWIN_API BOOL    WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 PMWIN_API MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QThread>
 #include <deque>
 #include <vector>
 
@@ -104,9 +105,17 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
     return TRUE;
 }
 
+// Another thread may post too (a worker telling a window how far it got): the window
+// table and the queue belong to the window thread, so the message travels there as a Qt
+// event and is checked and queued on arrival. Such a post answers TRUE at once; one to a
+// window gone by then is dropped.
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        QCoreApplication *application = QCoreApplication::instance();
+        if (application && QThread::currentThread() != application->thread())
+            return QMetaObject::invokeMethod(
+                application, [=] { WinPostMsg(hwnd, msg, mp1, mp2); }, Qt::QueuedConnection);
         if (hwnd != NULLHANDLE && !FindWindow(hwnd))
             return FALSE;
         queue.push_back(QMSG{hwnd, msg, mp1, mp2, MessageTime(), PointerPosition()});

@@ -38,9 +38,8 @@ std::optional<std::function<void(HWND)>> TakeDialogScript()
 
 // The test's script acts inside the dialog; a dialog it leaves open (or one without
 // a script) is closed with result 0 and flagged.
-void RunDialogScript(HWND dialog)
+void RunDialogScript(HWND dialog, const std::optional<std::function<void(HWND)>> &script)
 {
-    std::optional<std::function<void(HWND)>> script = TakeDialogScript();
     if (!script)
         std::fprintf(stderr, "pmtest: dialog %u shown without a script\n",
                      static_cast<unsigned>(pmwin::FindWindow(dialog)->id));
@@ -118,7 +117,9 @@ protected:
         const pmwin::WindowRecord *record = pmwin::FindWindow(hwnd);
         if (record && record->kind == pmwin::Kind::Dialog && !record->dismissed) {
             State().lastDialogLeftOpen = false;
-            QTimer::singleShot(0, widget, [hwnd] { RunDialogScript(hwnd); });
+            // Taken now: a dialog that ends on its own before the timer (a progress window
+            // whose work is done) must not leave its script to the next one.
+            QTimer::singleShot(0, widget, [hwnd, script = TakeDialogScript()] { RunDialogScript(hwnd, script); });
         }
         return false;
     }

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "medium_search.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "machine_block_source.h"
+#include "machine_read.h"
+#include "progress_window.h"
+#include "sector_size.h"
+
+namespace {
+
+using ReaderHandle = std::unique_ptr<MachineReader, decltype(&MachineCloseReader)>;
+
+// The sector the reading has come to: forward from the search's start, backward from
+// the end of the last place a hit could begin.
+uint64_t SectorReached(const disksearch::SearchRequest &request, uint64_t size, uint64_t bytesDone)
+{
+    if (request.direction == disksearch::Direction::Forward)
+        return std::min(size, request.from / kSectorSize * kSectorSize + bytesDone) / kSectorSize;
+    const uint64_t end = std::min(size, request.from + request.pattern.size() - 1);
+    return (end - std::min(end, bytesDone)) / kSectorSize;
+}
+
+}  // namespace
+
+MediumSearchOutcome SearchWithProgress(const SearchedDevice &searched, const disksearch::BytePattern &pattern,
+                                       disksearch::Direction direction, uint64_t from)
+{
+    const uint64_t size = searched.sectors * kSectorSize;
+    disksearch::SearchRequest request{pattern, direction, std::min(from, size)};
+    ProgressState initial;
+    initial.sectorReached = std::min(request.from, size) / kSectorSize;
+    initial.sectorCount = searched.sectors;
+    MediumSearchOutcome outcome;
+    RunWithProgress("Suche läuft", initial, [&](ProgressReporter &reporter) {
+        const std::string device = searched.ReaderName();
+        MachineReader *opened = nullptr;
+        uint64_t sectors = 0;
+        if (const uint32_t failure = MachineOpenReader(device.c_str(), &opened, &sectors)) {
+            outcome.end = disksearch::RunEnd::SourceFailed;
+            outcome.failure = failure;
+            return;
+        }
+        ReaderHandle reader(opened, MachineCloseReader);
+        // The medium may have shrunk since the search was planned; never read past it.
+        MachineBlockSource medium(reader.get(), std::min(sectors, searched.sectors));
+        const disksearch::BlockSource source = medium.Source();
+        request.from = std::min(request.from, source.size);
+        const disksearch::RunResult result = disksearch::RunSearch(
+            source, request, reporter.CancelRequested(), [&](const disksearch::SearchProgress &progress) {
+                ProgressState state;
+                state.sectorReached = SectorReached(request, source.size, progress.bytesDone);
+                state.sectorCount = searched.sectors;
+                state.bytesDone = progress.bytesDone;
+                state.bytesTotal = progress.bytesTotal;
+                state.bytesPerSecond = progress.bytesPerSecond;
+                reporter.Report(state);
+            });
+        outcome.end = result.end;
+        outcome.hit = result.hit;
+        outcome.failure = result.failure;
+        outcome.unreadableSectors = medium.UnreadableSectors();
+    });
+    return outcome;
+}
