@@ -45,8 +45,8 @@ MediumSearchOutcome SearchWithProgress(const SearchedDevice &searched, const dis
         }
         ReaderHandle reader(opened, MachineCloseReader);
         // The medium may have shrunk since the search was planned; never read past it.
-        MachineBlockSource medium(reader.get(), std::min(sectors, searched.sectors));
-        const disksearch::BlockSource source = medium.Source();
+        const disksearch::BlockSource source =
+            MachineBlockSource(reader.get(), std::min(sectors, searched.sectors));
         request.from = std::min(request.from, source.size);
         const disksearch::RunResult result = disksearch::RunSearch(
             source, request, reporter.CancelRequested(), [&](const disksearch::SearchProgress &progress) {
@@ -61,7 +61,7 @@ MediumSearchOutcome SearchWithProgress(const SearchedDevice &searched, const dis
         outcome.end = result.end;
         outcome.hit = result.hit;
         outcome.failure = result.failure;
-        outcome.unreadableSectors = medium.UnreadableSectors();
+        outcome.unreadableSectors = result.unreadableSectors;
     });
     return outcome;
 }
