@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "landmarks.h"
 
+#include "boot_sector_decoding.h"
 #include "gpt_decoding.h"
 #include "mbr_chain.h"
 #include "mbr_layout.h"
@@ -35,6 +36,12 @@ void AddGptPartitions(const GptCopy &copy, uint64_t diskSectors, uint32_t unit, 
 DiskLandmarks FindDiskLandmarks(const SectorReader &read, uint64_t diskSectors, uint32_t unit)
 {
     DiskLandmarks disk;
+    // A volume without a partition table: its boot sector ends in 55 AA as an MBR does.
+    unsigned char first[kSectorSize];
+    if (diskSectors != 0 && read(0, 1, first) && IdentifyBootSector(first) != BootSectorKind::Unknown) {
+        disk.partitions.push_back({0, 0, diskSectors});
+        return disk;
+    }
     const MbrChain mbr = ReadMbrChain(read, diskSectors, unit);
     if (mbr.signatureValid)
         disk.marks.push_back({"MBR", 0});

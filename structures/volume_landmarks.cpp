@@ -87,7 +87,7 @@ void AddExtMarks(const SectorReader &read, uint64_t volumeSectors, const ExtSupe
     const uint64_t descriptorSector = ExtDescriptorBlock(sb) * sb.blockSize / kSectorSize;
     unsigned char sector[kSectorSize];
     if (descriptorSector < volumeSectors && read(descriptorSector, 1, sector))
-        marks->Add("Inode-Tabelle (Gruppe 0)", DecodeExtGroupDescriptor(sector, sb.descriptorSize).inodeTable,
+        marks->Add("Inode-Tabelle", DecodeExtGroupDescriptor(sector, sb.descriptorSize).inodeTable,
                    sb.blockSize);
     // Group 1 holds a copy of both, sparse superblocks or not.
     if (sb.groupCount > 1) {

@@ -16,6 +16,7 @@
 #include "command_line.h"
 #include "find_command.h"
 #include "journal_commands.h"
+#include "landmarks_command.h"
 #include "machine_setup.h"
 #include "program.h"
 #include "system_disk_attach.h"
@@ -131,6 +132,7 @@ int main(int argc, char **argv)
     case CommandAction::History:
     case CommandAction::Undo:
     case CommandAction::Find:
+    case CommandAction::Landmarks:
     case CommandAction::Run:
         break;
     }
@@ -140,9 +142,12 @@ int main(int argc, char **argv)
     if (line.action == CommandAction::Undo)
         return UndoJournalEntry(line.undoEntry, line.force, stdout, stderr);
     // A listing or a search only looks: it never waits for somebody to answer a permission prompt.
-    AllowPermissionPrompt(line.action != CommandAction::List && line.action != CommandAction::Find);
+    AllowPermissionPrompt(line.action != CommandAction::List && line.action != CommandAction::Find &&
+                          line.action != CommandAction::Landmarks);
     if (line.action == CommandAction::Find)
         return RunFind(line, stdout, stderr);
+    if (line.action == CommandAction::Landmarks)
+        return RunLandmarks(line, stdout, stderr);
     std::string refusals;
     const bool launched = line.action == CommandAction::Run && RefusalsNeedABox();
     const int attached = launched      ? AttachForALauncher(line, &refusals)

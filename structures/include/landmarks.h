@@ -18,7 +18,7 @@ struct Landmark {
 };
 
 struct PartitionPlace {
-    int number = 0;    // as the table numbers it (MBR: 1-4, logical drives from 5)
+    int number = 0;    // as the table numbers it (MBR: 1-4, logical drives from 5); 0 for a disk without a table
     uint64_t start = 0;
     uint64_t sectors = 0;
 };
@@ -29,7 +29,8 @@ struct DiskLandmarks {
 };
 
 // A disk of `diskSectors` whose tables count in `unit` bytes (512 or 4096). A GPT
-// (one copy found) wins over the MBR's entries, whose protective entry it keeps.
+// (one copy found) wins over the MBR's entries, whose protective entry it keeps. A disk
+// whose sector 0 is a boot sector is one volume without a table.
 DiskLandmarks FindDiskLandmarks(const SectorReader &read, uint64_t diskSectors, uint32_t unit);
 
 // The volume from sector 0 of `read`, `volumeSectors` long: its boot sectors, FATs,

@@ -190,7 +190,7 @@ std::map<std::string, uint64_t> ToolVolumeLandmarks(const std::string &image, ui
         // A superblock is 1024 bytes into its block 0, at the start of any other block.
         marks["Superblock"] = std::max<uint64_t>(at(R"(Super Block: (\d+))", 0), 1024 / kSector);
         PutIfFound(&marks, "Gruppendeskriptoren", at(R"(Group Descriptor Table: (\d+))", 0));
-        PutIfFound(&marks, "Inode-Tabelle (Gruppe 0)", at(R"(\n    Inode Table: (\d+))", 0));
+        PutIfFound(&marks, "Inode-Tabelle", at(R"(\n    Inode Table: (\d+))", 0));
         PutIfFound(&marks, "Superblock (Sicherung)", at(R"(Super Block: (\d+))", 1));
         PutIfFound(&marks, "Gruppendeskriptoren (Sicherung)", at(R"(Group Descriptor Table: (\d+))", 1));
     }

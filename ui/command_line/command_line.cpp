@@ -19,6 +19,7 @@ constexpr const char kUsage[] =
     "       tarvin --find PATTERN [--hex | --utf16] [--ignore-case] [--in DEVICE]\n"
     "              [--from SECTOR] [--backward] [--max N] [--read-only]\n"
     "              [--sector-size N] [[--format F] DISK...]\n"
+    "       tarvin --landmarks [--sector-size N] [[--format F] DISK...]\n"
     "\n"
     "A sector editor for hard disks, disk images and USB sticks. Each DISK (an image\n"
     "file or a block device) becomes a physical disk with its partitions as logical\n"
@@ -74,6 +75,12 @@ constexpr const char kUsage[] =
     "                       hits that start in SECTOR or before it\n"
     "  --backward           with --find: from the end (or SECTOR) towards the start\n"
     "  --max N              with --find: stop after N hits (default: every hit)\n"
+    "  --landmarks          print where the partition tables and file-system\n"
+    "                       structures lie, one NAME DEVICE SECTOR a line (the MBR,\n"
+    "                       EBRs, GPT and its backup on the disk; boot sectors,\n"
+    "                       FATs, root directory, FSInfo, MFT, superblock on each\n"
+    "                       drive, or on the disk for a volume that makes no drive),\n"
+    "                       then exit; the DISKs are attached read-only\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -88,7 +95,9 @@ constexpr const char kUsage[] =
     "be read or an undo is refused or fails, 2 for a wrong command line or a disk\n"
     "that cannot be attached (also when the system refused access to it).\n"
     "--find exits 0 when it found PATTERN, 1 when not, 2 for a wrong command line,\n"
-    "a disk that cannot be attached or a medium that fails during the search.\n";
+    "a disk that cannot be attached or a medium that fails during the search.\n"
+    "--landmarks exits 0 when it found any, 1 when none, 2 for a wrong command line\n"
+    "or a disk that cannot be attached.\n";
 
 bool ParseFormat(const char *text, uint32_t *flag)
 {
@@ -189,6 +198,8 @@ CommandLine Checked(CommandLine line, bool journalGiven, bool findOptionGiven)
         return Invalid(line, "--system goes with running or --list only");
     if (line.action == CommandAction::Find && line.disks.empty())
         return Invalid(line, "--find needs a DISK to search");
+    if (line.action == CommandAction::Landmarks && line.disks.empty())
+        return Invalid(line, "--landmarks needs a DISK");
     if (line.action == CommandAction::Undo && line.readOnly)
         return Invalid(line, "--undo writes, so it excludes --read-only");
     return line;
@@ -246,6 +257,9 @@ CommandLine ParseCommandLine(int argc, char **argv)
                 return Invalid(line, "--find needs a PATTERN");
             line.find.pattern = value;
             ++i;
+        } else if (std::strcmp(arg, "--landmarks") == 0) {
+            if (!SetAction(&line, CommandAction::Landmarks))
+                return Invalid(line, "--landmarks excludes --list, --history, --undo and --find");
         } else if (std::strcmp(arg, "--hex") == 0 || std::strcmp(arg, "--utf16") == 0) {
             (arg[2] == 'h' ? line.find.hex : line.find.utf16) = true;
             findOptionGiven = true;

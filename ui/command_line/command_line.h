@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The command line: tarvin [--read-only] [--sector-size N] [[--format F] DISK...] or --system,
 // --list [DISK...], --history [DISK...], --undo N [--force], --find PATTERN [its options] DISK...,
+// --landmarks DISK...,
 // the journal options, --help, --version.
 #ifndef TARVIN_COMMAND_LINE_H
 #define TARVIN_COMMAND_LINE_H
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-enum class CommandAction { Run, List, History, Undo, Find, Help, Version, Invalid };
+enum class CommandAction { Run, List, History, Undo, Find, Landmarks, Help, Version, Invalid };
 
 // --find and the options that go with it.
 struct FindOptions {
