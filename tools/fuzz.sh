@@ -15,7 +15,7 @@ esac
 bash tools/install-deps.sh
 
 dir=build-fuzz
-targets=(hex_text_parse_fuzzer hex_text_round_trip_fuzzer view_lines_fuzzer medium_attach_fuzzer
+targets=(hex_text_parse_fuzzer hex_text_round_trip_fuzzer view_lines_fuzzer structures_fuzzer medium_attach_fuzzer
          qemu_info_json_fuzzer journal_record_fuzzer journal_segment_fuzzer)
 
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIN_BUILD_FUZZERS=ON

@@ -13,7 +13,7 @@ packages=(build-essential cmake ninja-build pkg-config
           libsystemd-dev dbus python3-dbus python3-gi weston qt6-wayland
           desktop-file-utils appstream lintian dpkg-dev fakeroot file shared-mime-info libglib2.0-bin
           xvfb openbox x11-utils xdotool x11-apps tigervnc-standalone-server
-          fdisk gdisk dosfstools ntfs-3g exfatprogs xorriso)
+          fdisk gdisk dosfstools ntfs-3g exfatprogs xorriso mtools sleuthkit)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,6 +16,7 @@
 #include "command_line.h"
 #include "find_command.h"
 #include "journal_commands.h"
+#include "landmarks_command.h"
 #include "machine_setup.h"
 #include "program.h"
 #include "range_arguments.h"
@@ -137,6 +138,7 @@ int main(int argc, char **argv)
     case CommandAction::Export:
     case CommandAction::Import:
     case CommandAction::Compare:
+    case CommandAction::Landmarks:
     case CommandAction::Run:
         break;
     }
@@ -145,13 +147,15 @@ int main(int argc, char **argv)
         return PrintHistory(line.disks, stdout, stderr);
     if (line.action == CommandAction::Undo)
         return UndoJournalEntry(line.undoEntry, line.force, stdout, stderr);
-    // A listing, a search, an export or a comparison only looks: it never waits for
-    // somebody to answer a permission prompt.
+    // A listing, a search, an export, a comparison or the landmarks only look: they never
+    // wait for somebody to answer a permission prompt.
     AllowPermissionPrompt(line.action == CommandAction::Run || line.action == CommandAction::Import);
     if (IsRangeAction(line.action))
         return RunRangeCommand(line, stdin, stdout, stderr);
     if (line.action == CommandAction::Find)
         return RunFind(line, stdout, stderr);
+    if (line.action == CommandAction::Landmarks)
+        return RunLandmarks(line, stdout, stderr);
     std::string refusals;
     const bool launched = line.action == CommandAction::Run && RefusalsNeedABox();
     const int attached = launched      ? AttachForALauncher(line, &refusals)

@@ -33,4 +33,12 @@ inline constexpr unsigned kBootCodeAt = 62;
 static_assert(kVolumeLabelAt + kVolumeLabelLength == kFileSystemTypeAt);
 static_assert(kFileSystemTypeAt + kFileSystemTypeLength == kBootCodeAt);
 
+// FAT32's fields after the BPB; its drive number, serial, label and type sit 28 bytes
+// later than those of FAT12 and FAT16.
+inline constexpr unsigned kFat32ExtendedFlagsAt = 40, kFat32VersionAt = 42, kFat32RootClusterAt = 44;
+inline constexpr unsigned kFat32FsInfoSectorAt = 48, kFat32BackupBootSectorAt = 50;
+inline constexpr unsigned kFat32FieldsShift = 28;
+static_assert(kFat32SectorsPerFatAt + 4 == kFat32ExtendedFlagsAt);
+static_assert(kFat32BackupBootSectorAt + 2 + 12 == kBootDriveNumberAt + kFat32FieldsShift, "12 reserved bytes");
+
 #endif

@@ -20,6 +20,7 @@ constexpr const char kUsage[] =
     "       tarvin --find PATTERN [--hex | --utf16] [--ignore-case] [--in DEVICE]\n"
     "              [--from SECTOR] [--backward] [--max N] [--read-only]\n"
     "              [--sector-size N] [[--format F] DISK...]\n"
+    "       tarvin --landmarks [--sector-size N] [[--format F] DISK...]\n"
     "\n"
     "A sector editor for hard disks, disk images and USB sticks. Each DISK (an image\n"
     "file or a block device) becomes a physical disk with its partitions as logical\n"
@@ -89,6 +90,12 @@ constexpr const char kUsage[] =
     "                       print FIRST COUNT for each run of sectors in which\n"
     "                       DEVICE differs from OTHER (a device, or a file whose\n"
     "                       first sector stands for FIRST); default: all of both\n"
+    "  --landmarks          print where the partition tables and file-system\n"
+    "                       structures lie, one NAME DEVICE SECTOR a line (the MBR,\n"
+    "                       EBRs, GPT and its backup on the disk; boot sectors,\n"
+    "                       FATs, root directory, FSInfo, MFT, superblock on each\n"
+    "                       drive, or on the disk for a volume that makes no drive),\n"
+    "                       then exit; the DISKs are attached read-only\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -106,7 +113,9 @@ constexpr const char kUsage[] =
     "a disk that cannot be attached or a medium that fails during the search.\n"
     "--export, --import and --compare exit 0 when done, 1 when --compare found\n"
     "differences, --export met unreadable sectors or a run was stopped (Ctrl-C), 2\n"
-    "for a wrong command line or what was refused or failed.\n";
+    "for a wrong command line or what was refused or failed.\n"
+    "--landmarks exits 0 when it found any, 1 when none, 2 for a wrong command line\n"
+    "or a disk that cannot be attached.\n";
 
 bool ParseFormat(const char *text, uint32_t *flag)
 {
@@ -207,6 +216,8 @@ CommandLine Checked(CommandLine line, bool journalGiven, bool findOptionGiven)
         return Invalid(line, "--system goes with running or --list only");
     if (line.action == CommandAction::Find && line.disks.empty())
         return Invalid(line, "--find needs a DISK to search");
+    if (line.action == CommandAction::Landmarks && line.disks.empty())
+        return Invalid(line, "--landmarks needs a DISK");
     if (line.action == CommandAction::Undo && line.readOnly)
         return Invalid(line, "--undo writes, so it excludes --read-only");
     if (const std::string error = RangeCombinationError(line); !error.empty())
@@ -268,6 +279,9 @@ CommandLine ParseCommandLine(int argc, char **argv)
                 return Invalid(line, "--find needs a PATTERN");
             line.find.pattern = value;
             ++i;
+        } else if (std::strcmp(arg, "--landmarks") == 0) {
+            if (!SetAction(&line, CommandAction::Landmarks))
+                return Invalid(line, "--landmarks excludes --list, --history, --undo and --find");
         } else if (std::strcmp(arg, "--hex") == 0 || std::strcmp(arg, "--utf16") == 0) {
             (arg[2] == 'h' ? line.find.hex : line.find.utf16) = true;
             findOptionGiven = true;

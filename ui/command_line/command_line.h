@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The command line: tarvin [--read-only] [--sector-size N] [[--format F] DISK...] or --system,
 // --list [DISK...], --history [DISK...], --undo N [--force], --find PATTERN [its options] DISK...,
-// --export, --import, --compare (range_arguments.h), the journal options, --help, --version.
+// --export, --import, --compare (range_arguments.h), --landmarks DISK..., the journal
+// options, --help, --version.
 #ifndef TARVIN_COMMAND_LINE_H
 #define TARVIN_COMMAND_LINE_H
 
@@ -12,7 +13,7 @@
 
 #include "range_options.h"
 
-enum class CommandAction { Run, List, History, Undo, Find, Export, Import, Compare, Help, Version, Invalid };
+enum class CommandAction { Run, List, History, Undo, Find, Export, Import, Compare, Landmarks, Help, Version, Invalid };
 
 // --find and the options that go with it.
 struct FindOptions {
