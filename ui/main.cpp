@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // tarvin: the program's entry. Sets up the journal and the machine from the command
 // line, then runs the main window until it is closed; or lists or undoes journal entries,
-// or finds a pattern on a disk.
+// or finds a pattern on a disk, or says what lies in a sector and where a file lies.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include "program.h"
 #include "system_disk_attach.h"
 #include "terminal_text.h"
+#include "where_command.h"
 
 namespace {
 
@@ -131,6 +132,8 @@ int main(int argc, char **argv)
     case CommandAction::History:
     case CommandAction::Undo:
     case CommandAction::Find:
+    case CommandAction::Where:
+    case CommandAction::FileRuns:
     case CommandAction::Run:
         break;
     }
@@ -140,9 +143,15 @@ int main(int argc, char **argv)
     if (line.action == CommandAction::Undo)
         return UndoJournalEntry(line.undoEntry, line.force, stdout, stderr);
     // A listing or a search only looks: it never waits for somebody to answer a permission prompt.
-    AllowPermissionPrompt(line.action != CommandAction::List && line.action != CommandAction::Find);
+    const bool onlyLooks = line.action == CommandAction::List || line.action == CommandAction::Find ||
+                           line.action == CommandAction::Where || line.action == CommandAction::FileRuns;
+    AllowPermissionPrompt(!onlyLooks);
     if (line.action == CommandAction::Find)
         return RunFind(line, stdout, stderr);
+    if (line.action == CommandAction::Where)
+        return RunWhere(line, stdout, stderr);
+    if (line.action == CommandAction::FileRuns)
+        return RunFileRuns(line, stdout, stderr);
     std::string refusals;
     const bool launched = line.action == CommandAction::Run && RefusalsNeedABox();
     const int attached = launched      ? AttachForALauncher(line, &refusals)

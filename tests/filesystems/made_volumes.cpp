@@ -15,7 +15,7 @@ namespace {
 // The files every volume gets, written into `tree` first.
 void WriteTree(const std::string &tree)
 {
-    Run("mkdir -p '" + tree + "/" + kFolder + "'");
+    Shell("mkdir -p '" + tree + "/" + kFolder + "'");
     std::ofstream(tree + "/" + kSmallFile) << "Hallo, Welt\n";
     std::ofstream large(tree + "/" + kLargeFile, std::ios::binary);
     for (uint64_t i = 0; i < kLargeSize; ++i)
@@ -26,7 +26,7 @@ void WriteTree(const std::string &tree)
 bool Ok(const std::string &command, std::string *why)
 {
     int status = 0;
-    Run(command + " >/dev/null 2>&1", &status);
+    Shell(command + " >/dev/null 2>&1", &status);
     if (status != 0)
         *why = "'" + command + "' failed";
     return status == 0;
@@ -34,7 +34,7 @@ bool Ok(const std::string &command, std::string *why)
 
 }  // namespace
 
-std::string Run(const std::string &command, int *status)
+std::string Shell(const std::string &command, int *status)
 {
     std::string out;
     FILE *pipe = popen(command.c_str(), "r");
@@ -55,7 +55,7 @@ std::string Run(const std::string &command, int *status)
 bool Have(const std::string &program)
 {
     int status = 0;
-    Run("command -v " + program + " >/dev/null 2>&1", &status);
+    Shell("command -v " + program + " >/dev/null 2>&1", &status);
     return status == 0;
 }
 
@@ -83,7 +83,7 @@ std::string MakeVolume(const std::string &kind, const std::string &folder, std::
         return image;
     }
     if (kind == "ext4") {
-        Run("rm -f " + gone);
+        Shell("rm -f " + gone);
         if (!Have("mkfs.ext4"))
             return *why = "e2fsprogs is needed", "";
         return Ok("mkfs.ext4 -q -b 1024 -d '" + tree + "' '" + image + "' 8M", why) ? image : "";
@@ -103,7 +103,7 @@ std::string MakeVolume(const std::string &kind, const std::string &folder, std::
         return Ok("truncate -s 16M '" + image + "'", why) && Ok("mkfs.exfat '" + image + "'", why) ? image : "";
     }
     if (kind == "iso9660") {
-        Run("rm -f " + gone);
+        Shell("rm -f " + gone);
         if (!Have("xorriso"))
             return *why = "xorriso is needed", "";
         return Ok("xorriso -outdev '" + image + "' -map '" + tree + "' / -commit", why) ? image : "";

@@ -30,7 +30,7 @@ std::string MakeDisk(const std::string &table, const std::string &folder, std::v
                      std::string *why);
 
 // Standard output of a shell command; `status` gets its exit status.
-std::string Run(const std::string &command, int *status = nullptr);
+std::string Shell(const std::string &command, int *status = nullptr);
 bool Have(const std::string &program);
 
 // A file read with pread, as a sector source.

@@ -70,7 +70,7 @@ protected:
     std::string Tsk(const std::string &tool, const std::string &arguments)
     {
         // TSK's fsstat loops on some exFAT volumes; a stuck tool must not stall the suite.
-        return madevolumes::Run("timeout 60 " + tool + " " + arguments + " '" + image_ + "' 2>/dev/null");
+        return madevolumes::Shell("timeout 60 " + tool + " " + arguments + " '" + image_ + "' 2>/dev/null");
     }
 
     testimg::TempDir folder_;

@@ -19,6 +19,8 @@ constexpr const char kUsage[] =
     "       tarvin --find PATTERN [--hex | --utf16] [--ignore-case] [--in DEVICE]\n"
     "              [--from SECTOR] [--backward] [--max N] [--read-only]\n"
     "              [--sector-size N] [[--format F] DISK...]\n"
+    "       tarvin --where [--in DEVICE] SECTOR [--sector-size N] [[--format F] DISK...]\n"
+    "       tarvin --file DEVICE:PATH [--sector-size N] [[--format F] DISK...]\n"
     "\n"
     "A sector editor for hard disks, disk images and USB sticks. Each DISK (an image\n"
     "file or a block device) becomes a physical disk with its partitions as logical\n"
@@ -74,6 +76,20 @@ constexpr const char kUsage[] =
     "                       hits that start in SECTOR or before it\n"
     "  --backward           with --find: from the end (or SECTOR) towards the start\n"
     "  --max N              with --find: stop after N hits (default: every hit)\n"
+    "  --where SECTOR       print what lies in SECTOR of a drive or disk (--in, as\n"
+    "                       with --find), then exit: 'partition NAME FIRST COUNT\n"
+    "                       TYPE' (or 'partition none'), 'filesystem NAME',\n"
+    "                       'area NAME' (boot sector, FAT 1, MFT, inode table,\n"
+    "                       journal, data, unallocated, slack, ...), then one line\n"
+    "                       per owner: 'owner KIND INODE OFFSET PATH', KIND data,\n"
+    "                       slack, attribute, metadata or entry, OFFSET the byte in\n"
+    "                       the file (data, slack, attribute) or in the sector\n"
+    "                       (metadata, entry); ' (deleted)' ends a deleted one.\n"
+    "                       The file system is read once, with a progress line\n"
+    "  --file DEVICE:PATH   print the sectors that hold the data of the file at PATH\n"
+    "                       on drive C: or disk 1: (on a disk, its first partition\n"
+    "                       that has PATH), one run a line: FIRST COUNT, in the\n"
+    "                       device's sectors, then exit\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -88,7 +104,10 @@ constexpr const char kUsage[] =
     "be read or an undo is refused or fails, 2 for a wrong command line or a disk\n"
     "that cannot be attached (also when the system refused access to it).\n"
     "--find exits 0 when it found PATTERN, 1 when not, 2 for a wrong command line,\n"
-    "a disk that cannot be attached or a medium that fails during the search.\n";
+    "a disk that cannot be attached or a medium that fails during the search.\n"
+    "--where exits 0 when a file or directory owns the sector, 1 when none does,\n"
+    "--file 0 when it found the file, 1 when not; both 2 for a wrong command line,\n"
+    "a disk that cannot be attached or a sector past the device's end.\n";
 
 bool ParseFormat(const char *text, uint32_t *flag)
 {
@@ -150,7 +169,7 @@ bool ParseDevice(const char *text, std::string *device)
 std::string ActionClash(const CommandLine &line)
 {
     return line.find.asked ? "--find excludes --list, --history and --undo"
-                           : "--list, --history and --undo exclude each other";
+                           : "--list, --history, --undo, --where and --file exclude each other";
 }
 
 CommandLine Invalid(CommandLine line, const std::string &error)
@@ -169,10 +188,12 @@ bool SetAction(CommandLine *line, CommandAction action)
 }
 
 // Combinations that cannot mean anything, once every argument is known.
-CommandLine Checked(CommandLine line, bool journalGiven, bool findOptionGiven)
+CommandLine Checked(CommandLine line, bool journalGiven, bool findOptionGiven, bool inGiven)
 {
+    if (inGiven && !line.find.asked && line.action != CommandAction::Where)
+        return Invalid(line, "--in goes with --find or --where only");
     if (findOptionGiven && !line.find.asked)
-        return Invalid(line, "--hex, --utf16, --ignore-case, --in, --from, --backward and --max go with --find only");
+        return Invalid(line, "--hex, --utf16, --ignore-case, --from, --backward and --max go with --find only");
     if (line.find.hex && line.find.utf16)
         return Invalid(line, "--hex and --utf16 exclude each other");
     if (line.journalOff && journalGiven)
@@ -189,6 +210,8 @@ CommandLine Checked(CommandLine line, bool journalGiven, bool findOptionGiven)
         return Invalid(line, "--system goes with running or --list only");
     if (line.action == CommandAction::Find && line.disks.empty())
         return Invalid(line, "--find needs a DISK to search");
+    if ((line.action == CommandAction::Where || line.action == CommandAction::FileRuns) && line.disks.empty())
+        return Invalid(line, "--where and --file need a DISK to look at");
     if (line.action == CommandAction::Undo && line.readOnly)
         return Invalid(line, "--undo writes, so it excludes --read-only");
     return line;
@@ -204,6 +227,7 @@ CommandLine ParseCommandLine(int argc, char **argv)
     uint32_t format = 0;
     bool formatUnused = false;  // a --format that no DISK has followed yet
     bool findOptionGiven = false;
+    bool inGiven = false;
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
         line.find.asked |= std::strcmp(argv[i], "--find") == 0;
     for (int i = 1; i < argc; ++i) {
@@ -246,6 +270,29 @@ CommandLine ParseCommandLine(int argc, char **argv)
                 return Invalid(line, "--find needs a PATTERN");
             line.find.pattern = value;
             ++i;
+        } else if (std::strcmp(arg, "--where") == 0) {
+            if (!SetAction(&line, CommandAction::Where))
+                return Invalid(line, ActionClash(line));
+            // "--where --in C: SECTOR" as the synopsis writes it; --in elsewhere works too.
+            if (value && std::strcmp(value, "--in") == 0) {
+                if (!ParseDevice(i + 2 < argc ? argv[i + 2] : nullptr, &line.find.device))
+                    return Invalid(line, "--in takes a drive letter such as C: or a disk number such as 1:");
+                inGiven = true;
+                i += 2;
+                value = i + 1 < argc ? argv[i + 1] : nullptr;
+            }
+            if (!ParseNumber(value, UINT64_MAX, &line.where.sector))
+                return Invalid(line, "--where needs a sector number (0, 1, ...)");
+            ++i;
+        } else if (std::strcmp(arg, "--file") == 0) {
+            if (!SetAction(&line, CommandAction::FileRuns))
+                return Invalid(line, ActionClash(line));
+            const char *colon = value ? std::strchr(value, ':') : nullptr;
+            if (!colon || colon[1] == '\0' ||
+                !ParseDevice(std::string(value, colon + 1).c_str(), &line.where.fileDevice))
+                return Invalid(line, "--file needs DEVICE:PATH, such as C:/DOCS/README.TXT");
+            line.where.filePath = colon + 1;
+            ++i;
         } else if (std::strcmp(arg, "--hex") == 0 || std::strcmp(arg, "--utf16") == 0) {
             (arg[2] == 'h' ? line.find.hex : line.find.utf16) = true;
             findOptionGiven = true;
@@ -258,7 +305,7 @@ CommandLine ParseCommandLine(int argc, char **argv)
         } else if (std::strcmp(arg, "--in") == 0) {
             if (!ParseDevice(value, &line.find.device))
                 return Invalid(line, "--in takes a drive letter such as C: or a disk number such as 1:");
-            findOptionGiven = true;
+            inGiven = true;
             ++i;
         } else if (std::strcmp(arg, "--from") == 0) {
             if (!ParseNumber(value, UINT64_MAX, &line.find.fromSector))
@@ -298,7 +345,7 @@ CommandLine ParseCommandLine(int argc, char **argv)
     }
     if (formatUnused)
         return Invalid(line, "--format says the format of the DISKs after it, and none follows");
-    return Checked(line, journalGiven, findOptionGiven);
+    return Checked(line, journalGiven, findOptionGiven, inGiven);
 }
 
 void PrintUsage(std::FILE *out)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The command line: tarvin [--read-only] [--sector-size N] [[--format F] DISK...] or --system,
 // --list [DISK...], --history [DISK...], --undo N [--force], --find PATTERN [its options] DISK...,
-// the journal options, --help, --version.
+// --where [--in DEVICE] SECTOR DISK..., --file DEVICE:PATH DISK..., the journal options, --help,
+// --version.
 #ifndef TARVIN_COMMAND_LINE_H
 #define TARVIN_COMMAND_LINE_H
 
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-enum class CommandAction { Run, List, History, Undo, Find, Help, Version, Invalid };
+enum class CommandAction { Run, List, History, Undo, Find, Where, FileRuns, Help, Version, Invalid };
 
 // --find and the options that go with it.
 struct FindOptions {
@@ -26,6 +27,13 @@ struct FindOptions {
     uint64_t maxHits = 0;     // --max; 0 for every hit
 };
 
+// --where and --file: what lies in a sector, which sectors hold a file.
+struct WhereOptions {
+    uint64_t sector = 0;     // --where; its device is FindOptions::device (--in)
+    std::string fileDevice;  // --file DEVICE:PATH, "C:" or "1:"
+    std::string filePath;
+};
+
 struct CommandLine {
     CommandAction action = CommandAction::Run;
     bool readOnly = false;
@@ -39,6 +47,7 @@ struct CommandLine {
     uint64_t undoEntry = 0;          // for CommandAction::Undo
     bool force = false;              // undo over sectors that changed since
     FindOptions find;
+    WhereOptions where;
     std::string error;               // what was wrong, for CommandAction::Invalid
 };
 
