@@ -69,7 +69,7 @@ protected:
 
     std::string Tsk(const std::string &tool, const std::string &arguments)
     {
-        // TSK's fsstat loops on some exFAT volumes; a stuck tool must not stall the suite.
+        // A stuck tool must not stall the suite.
         return madevolumes::Shell("timeout 60 " + tool + " " + arguments + " '" + image_ + "' 2>/dev/null");
     }
 
@@ -150,8 +150,14 @@ TEST_P(TskAgreement, MetadataRecordOfAFileHoldsThatFile)
 
 TEST_P(TskAgreement, AreasAgreeWithFsstatAndUnallocatedWithBlkls)
 {
-    const std::string fsstat = Tsk("fsstat", "");
     const std::string kind = GetParam().kind;
+    if (kind == "exfat") {
+        // TSK's fsstat does not finish on these volumes: the boot sector says where the FAT is.
+        EXPECT_EQ(index_->Area(0), "boot sector");
+        EXPECT_EQ(index_->Area(ReadLe32(SectorOf(image_, 0).data() + 80)), "FAT 1");
+        return;
+    }
+    const std::string fsstat = Tsk("fsstat", "");
     std::smatch match;
     if (kind.rfind("fat", 0) == 0 && kind != "fat32") {
         ASSERT_TRUE(std::regex_search(fsstat, match, std::regex(R"(\* FAT 1: (\d+) - (\d+))")));
@@ -176,8 +182,6 @@ TEST_P(TskAgreement, AreasAgreeWithFsstatAndUnallocatedWithBlkls)
         EXPECT_EQ(index_->Area(std::stoull(match[2]) * 2 + 1), "inode table");
     }
     EXPECT_EQ(index_->Area(0), kind == "iso9660" ? "system area" : "boot sector");
-    if (kind == "exfat")
-        return;
     // A sample of the blocks blkls calls unallocated, the last one among them.
     std::istringstream listed(Tsk("blkls -l", ""));
     std::vector<uint64_t> blocks;
