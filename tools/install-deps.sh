@@ -10,6 +10,7 @@ packages=(build-essential cmake ninja-build pkg-config
           e2fsprogs libfuse3-dev fuse3 dmsetup gddrescue
           clang libclang-rt-14-dev
           libnbd-dev qemu-utils nbdkit
+          libtsk-dev sleuthkit
           libsystemd-dev dbus python3-dbus python3-gi weston qt6-wayland
           desktop-file-utils appstream lintian dpkg-dev fakeroot file shared-mime-info libglib2.0-bin
           xvfb openbox x11-utils xdotool x11-apps tigervnc-standalone-server

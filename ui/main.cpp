@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // tarvin: the program's entry. Sets up the journal and the machine from the command
 // line, then runs the main window until it is closed; or lists or undoes journal entries,
-// finds a pattern on a disk, or exports, imports or compares a range of sectors.
+// finds a pattern on a disk, exports, imports or compares a range of sectors, or says
+// where the landmarks lie, what lies in a sector and where a file lies.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "range_commands.h"
 #include "system_disk_attach.h"
 #include "terminal_text.h"
+#include "where_command.h"
 
 namespace {
 
@@ -139,6 +141,8 @@ int main(int argc, char **argv)
     case CommandAction::Import:
     case CommandAction::Compare:
     case CommandAction::Landmarks:
+    case CommandAction::Where:
+    case CommandAction::FileRuns:
     case CommandAction::Run:
         break;
     }
@@ -147,8 +151,8 @@ int main(int argc, char **argv)
         return PrintHistory(line.disks, stdout, stderr);
     if (line.action == CommandAction::Undo)
         return UndoJournalEntry(line.undoEntry, line.force, stdout, stderr);
-    // A listing, a search, an export, a comparison or the landmarks only look: they never
-    // wait for somebody to answer a permission prompt.
+    // Only the program's windows and an import write: everything else only looks and
+    // never waits for somebody to answer a permission prompt.
     AllowPermissionPrompt(line.action == CommandAction::Run || line.action == CommandAction::Import);
     if (IsRangeAction(line.action))
         return RunRangeCommand(line, stdin, stdout, stderr);
@@ -156,6 +160,10 @@ int main(int argc, char **argv)
         return RunFind(line, stdout, stderr);
     if (line.action == CommandAction::Landmarks)
         return RunLandmarks(line, stdout, stderr);
+    if (line.action == CommandAction::Where)
+        return RunWhere(line, stdout, stderr);
+    if (line.action == CommandAction::FileRuns)
+        return RunFileRuns(line, stdout, stderr);
     std::string refusals;
     const bool launched = line.action == CommandAction::Run && RefusalsNeedABox();
     const int attached = launched      ? AttachForALauncher(line, &refusals)

@@ -21,6 +21,8 @@ constexpr const char kUsage[] =
     "              [--from SECTOR] [--backward] [--max N] [--read-only]\n"
     "              [--sector-size N] [[--format F] DISK...]\n"
     "       tarvin --landmarks [--sector-size N] [[--format F] DISK...]\n"
+    "       tarvin --where [--in DEVICE] SECTOR [--sector-size N] [[--format F] DISK...]\n"
+    "       tarvin --file DEVICE:PATH [--sector-size N] [[--format F] DISK...]\n"
     "\n"
     "A sector editor for hard disks, disk images and USB sticks. Each DISK (an image\n"
     "file or a block device) becomes a physical disk with its partitions as logical\n"
@@ -96,6 +98,20 @@ constexpr const char kUsage[] =
     "                       FATs, root directory, FSInfo, MFT, superblock on each\n"
     "                       drive, or on the disk for a volume that makes no drive),\n"
     "                       then exit; the DISKs are attached read-only\n"
+    "  --where SECTOR       print what lies in SECTOR of a drive or disk (--in, as\n"
+    "                       with --find), then exit: 'partition NAME FIRST COUNT\n"
+    "                       TYPE' (or 'partition none'), 'filesystem NAME',\n"
+    "                       'area NAME' (boot sector, FAT 1, MFT, inode table,\n"
+    "                       journal, data, unallocated, slack, ...), then one line\n"
+    "                       per owner: 'owner KIND INODE OFFSET PATH', KIND data,\n"
+    "                       slack, attribute, metadata or entry, OFFSET the byte in\n"
+    "                       the file (data, slack, attribute) or in the sector\n"
+    "                       (metadata, entry); ' (deleted)' ends a deleted one.\n"
+    "                       The file system is read once, with a progress line\n"
+    "  --file DEVICE:PATH   print the sectors that hold the data of the file at PATH\n"
+    "                       on drive C: or disk 1: (on a disk, its first partition\n"
+    "                       that has PATH), one run a line: FIRST COUNT, in the\n"
+    "                       device's sectors, then exit\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -115,7 +131,10 @@ constexpr const char kUsage[] =
     "differences, --export met unreadable sectors or a run was stopped (Ctrl-C), 2\n"
     "for a wrong command line or what was refused or failed.\n"
     "--landmarks exits 0 when it found any, 1 when none, 2 for a wrong command line\n"
-    "or a disk that cannot be attached.\n";
+    "or a disk that cannot be attached.\n"
+    "--where exits 0 when a file or directory owns the sector, 1 when none does,\n"
+    "--file 0 when it found the file, 1 when not; both 2 for a wrong command line,\n"
+    "a disk that cannot be attached or a sector past the device's end.\n";
 
 bool ParseFormat(const char *text, uint32_t *flag)
 {
@@ -177,7 +196,7 @@ bool ParseDevice(const char *text, std::string *device)
 std::string ActionClash(const CommandLine &line)
 {
     return line.find.asked ? "--find excludes --list, --history and --undo"
-                           : "--list, --history and --undo exclude each other";
+                           : "--list, --history, --undo, --landmarks, --where and --file exclude each other";
 }
 
 CommandLine Invalid(CommandLine line, const std::string &error)
@@ -196,10 +215,12 @@ bool SetAction(CommandLine *line, CommandAction action)
 }
 
 // Combinations that cannot mean anything, once every argument is known.
-CommandLine Checked(CommandLine line, bool journalGiven, bool findOptionGiven)
+CommandLine Checked(CommandLine line, bool journalGiven, bool findOptionGiven, bool inGiven)
 {
+    if (inGiven && !line.find.asked && line.action != CommandAction::Where)
+        return Invalid(line, "--in goes with --find or --where only");
     if (findOptionGiven && !line.find.asked)
-        return Invalid(line, "--hex, --utf16, --ignore-case, --in, --from, --backward and --max go with --find only");
+        return Invalid(line, "--hex, --utf16, --ignore-case, --from, --backward and --max go with --find only");
     if (line.find.hex && line.find.utf16)
         return Invalid(line, "--hex and --utf16 exclude each other");
     if (line.journalOff && journalGiven)
@@ -218,6 +239,8 @@ CommandLine Checked(CommandLine line, bool journalGiven, bool findOptionGiven)
         return Invalid(line, "--find needs a DISK to search");
     if (line.action == CommandAction::Landmarks && line.disks.empty())
         return Invalid(line, "--landmarks needs a DISK");
+    if ((line.action == CommandAction::Where || line.action == CommandAction::FileRuns) && line.disks.empty())
+        return Invalid(line, "--where and --file need a DISK to look at");
     if (line.action == CommandAction::Undo && line.readOnly)
         return Invalid(line, "--undo writes, so it excludes --read-only");
     if (const std::string error = RangeCombinationError(line); !error.empty())
@@ -235,6 +258,7 @@ CommandLine ParseCommandLine(int argc, char **argv)
     uint32_t format = 0;
     bool formatUnused = false;  // a --format that no DISK has followed yet
     bool findOptionGiven = false;
+    bool inGiven = false;
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         line.find.asked |= std::strcmp(argv[i], "--find") == 0;
         line.range.asked |= IsRangeCommand(argv[i]);
@@ -281,7 +305,30 @@ CommandLine ParseCommandLine(int argc, char **argv)
             ++i;
         } else if (std::strcmp(arg, "--landmarks") == 0) {
             if (!SetAction(&line, CommandAction::Landmarks))
-                return Invalid(line, "--landmarks excludes --list, --history, --undo and --find");
+                return Invalid(line, ActionClash(line));
+        } else if (std::strcmp(arg, "--where") == 0) {
+            if (!SetAction(&line, CommandAction::Where))
+                return Invalid(line, ActionClash(line));
+            // "--where --in C: SECTOR" as the synopsis writes it; --in elsewhere works too.
+            if (value && std::strcmp(value, "--in") == 0) {
+                if (!ParseDevice(i + 2 < argc ? argv[i + 2] : nullptr, &line.find.device))
+                    return Invalid(line, "--in takes a drive letter such as C: or a disk number such as 1:");
+                inGiven = true;
+                i += 2;
+                value = i + 1 < argc ? argv[i + 1] : nullptr;
+            }
+            if (!ParseNumber(value, UINT64_MAX, &line.where.sector))
+                return Invalid(line, "--where needs a sector number (0, 1, ...)");
+            ++i;
+        } else if (std::strcmp(arg, "--file") == 0) {
+            if (!SetAction(&line, CommandAction::FileRuns))
+                return Invalid(line, ActionClash(line));
+            const char *colon = value ? std::strchr(value, ':') : nullptr;
+            if (!colon || colon[1] == '\0' ||
+                !ParseDevice(std::string(value, colon + 1).c_str(), &line.where.fileDevice))
+                return Invalid(line, "--file needs DEVICE:PATH, such as C:/DOCS/README.TXT");
+            line.where.filePath = colon + 1;
+            ++i;
         } else if (std::strcmp(arg, "--hex") == 0 || std::strcmp(arg, "--utf16") == 0) {
             (arg[2] == 'h' ? line.find.hex : line.find.utf16) = true;
             findOptionGiven = true;
@@ -294,7 +341,7 @@ CommandLine ParseCommandLine(int argc, char **argv)
         } else if (std::strcmp(arg, "--in") == 0) {
             if (!ParseDevice(value, &line.find.device))
                 return Invalid(line, "--in takes a drive letter such as C: or a disk number such as 1:");
-            findOptionGiven = true;
+            inGiven = true;
             ++i;
         } else if (std::strcmp(arg, "--from") == 0) {
             if (!ParseNumber(value, UINT64_MAX, &line.find.fromSector))
@@ -344,7 +391,7 @@ CommandLine ParseCommandLine(int argc, char **argv)
     }
     if (formatUnused)
         return Invalid(line, "--format says the format of the DISKs after it, and none follows");
-    return Checked(line, journalGiven, findOptionGiven);
+    return Checked(line, journalGiven, findOptionGiven, inGiven);
 }
 
 void PrintUsage(std::FILE *out)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The command line: tarvin [--read-only] [--sector-size N] [[--format F] DISK...] or --system,
 // --list [DISK...], --history [DISK...], --undo N [--force], --find PATTERN [its options] DISK...,
-// --export, --import, --compare (range_arguments.h), --landmarks DISK..., the journal
-// options, --help, --version.
+// --export, --import, --compare (range_arguments.h), --landmarks DISK...,
+// --where [--in DEVICE] SECTOR DISK..., --file DEVICE:PATH DISK..., the journal options,
+// --help, --version.
 #ifndef TARVIN_COMMAND_LINE_H
 #define TARVIN_COMMAND_LINE_H
 
@@ -13,7 +14,9 @@
 
 #include "range_options.h"
 
-enum class CommandAction { Run, List, History, Undo, Find, Export, Import, Compare, Landmarks, Help, Version, Invalid };
+enum class CommandAction {
+    Run, List, History, Undo, Find, Export, Import, Compare, Landmarks, Where, FileRuns, Help, Version, Invalid
+};
 
 // --find and the options that go with it.
 struct FindOptions {
@@ -27,6 +30,13 @@ struct FindOptions {
     uint64_t fromSector = 0;  // --from
     bool backward = false;    // --backward
     uint64_t maxHits = 0;     // --max; 0 for every hit
+};
+
+// --where and --file: what lies in a sector, which sectors hold a file.
+struct WhereOptions {
+    uint64_t sector = 0;     // --where; its device is FindOptions::device (--in)
+    std::string fileDevice;  // --file DEVICE:PATH, "C:" or "1:"
+    std::string filePath;
 };
 
 struct CommandLine {
@@ -43,6 +53,7 @@ struct CommandLine {
     bool force = false;              // undo over sectors that changed since
     FindOptions find;
     RangeOptions range;
+    WhereOptions where;
     std::string error;               // what was wrong, for CommandAction::Invalid
 };
 
