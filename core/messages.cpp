@@ -5,20 +5,23 @@
 
 #include "pmwin.h"
 #include "session.h"
+#include "shown_text.h"
 
 namespace {
 
 constexpr size_t kMessageTextSize = 100;
 
-// The last line names the version, so that a user can say which Tarvin they run.
+// The last line names the version, so that a user can say which Tarvin they run. The
+// version is the text's argument, so a release leaves the catalog's entry as it is.
 constexpr char kAboutText[] =
     "Tarvin\n"
     "\n"
     "Disk-Editor für Datenträger\n"
     "\n"
     "Herausgegeben von den Tarvin-Entwicklern\n"
-    "Version " TARVIN_VERSION;
-static_assert(sizeof kAboutText <= kMessageTextSize, "the About text fits the text buffer of a message");
+    "Version %s";
+static_assert(sizeof kAboutText - sizeof "%s" + sizeof TARVIN_VERSION <= kMessageTextSize,
+              "the About text fits the text buffer of a message");
 
 }  // namespace
 
@@ -72,8 +75,13 @@ uint16_t ShowMessage(uint32_t index, uint32_t style, uint32_t argument)
     // An index outside the table shows nothing.
     if (index >= kMessageCount)
         return 0;
+    // The text in the user's language, its arguments in the German order.
+    const char *format = ShownText(messageTable[index]);
     char text[kMessageTextSize];
-    std::snprintf(text, sizeof text, messageTable[index], argument);
+    if (index == MsgAbout)
+        std::snprintf(text, sizeof text, format, TARVIN_VERSION);
+    else
+        std::snprintf(text, sizeof text, format, argument);
     const ULONG pressed = WinMessageBox(HWND_DESKTOP, hwndFrame, text, BoxTitle(style), 0, BoxStyle(style));
     return static_cast<uint16_t>(pressed);
 }

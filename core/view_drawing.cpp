@@ -4,6 +4,7 @@
 // there is no sector buffer, and nothing is drawn.
 #include "overlay_window.h"
 #include "session.h"
+#include "shown_text.h"
 #include "view_lines.h"
 
 namespace {
@@ -24,13 +25,13 @@ void DrawViewLines(HWND window, HPS hps, const std::vector<ViewLine> &lines)
 void DrawPartitionTable(HWND window, HPS hps)
 {
     if (sessionState.sectorBuffer != nullptr)
-        DrawViewLines(window, hps, ComposePartitionTableLines(sessionState.sectorBuffer));
+        DrawViewLines(window, hps, ComposePartitionTableLines(sessionState.sectorBuffer, ShownText));
 }
 
 void DrawBootSector(HWND window, HPS hps)
 {
     if (sessionState.sectorBuffer != nullptr)
-        DrawViewLines(window, hps, ComposeBootSectorLines(sessionState.sectorBuffer));
+        DrawViewLines(window, hps, ComposeBootSectorLines(sessionState.sectorBuffer, ShownText));
 }
 
 void DrawInterpretation(HWND window, HPS hps, int32_t viewMode)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
-          qt6-base-dev libblkid-dev libasound2-dev
+          qt6-base-dev qt6-l10n-tools libblkid-dev libasound2-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core util-linux
           e2fsprogs libfuse3-dev fuse3 dmsetup gddrescue

@@ -12,6 +12,7 @@
 #include "partition_dialog.h"
 #include "program.h"
 #include "resources.h"
+#include "shown_text.h"
 #include "run_position.h"
 #include "sector_dialog.h"
 #include "sector_run.h"
@@ -63,9 +64,9 @@ void CreateChildren(HWND client)
     editControl = CreateChild(client, WC_MLE, "", MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL,
                               0, 0, 0, 0, kIdEditControl);
     KeepHexDumpColumnsInStep(editControl);
-    readButton = CreateChild(client, WC_BUTTON, "Sektor(en) neu ~einlesen", BS_PUSHBUTTON,
+    readButton = CreateChild(client, WC_BUTTON, ShownText("Sektor(en) neu ~einlesen"), BS_PUSHBUTTON,
                              10, 10, 170, 30, kCmdReadRun);
-    saveButton = CreateChild(client, WC_BUTTON, "Sektor(en) ~abspeichern", BS_PUSHBUTTON,
+    saveButton = CreateChild(client, WC_BUTTON, ShownText("Sektor(en) ~abspeichern"), BS_PUSHBUTTON,
                              200, 10, 180, 30, kCmdSaveRun);
     positionLine = CreateChild(client, WC_STATIC, "", SS_TEXT | DT_LEFT | DT_VCENTER,
                                kPositionLineX, 10, 0, 30, kIdPositionLine);

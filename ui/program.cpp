@@ -3,12 +3,15 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "main_window.h"
 #include "resources.h"
 #include "session.h"
+#include "shown_resources.h"
+#include "shown_text.h"
 
 HAB anchorBlock;
 HMQ messageQueue;
@@ -17,7 +20,8 @@ void StartWindowSystem()
 {
     anchorBlock = WinInitialize(0);
     messageQueue = WinCreateMsgQueue(anchorBlock, 0);
-    PmSetProgramResources(&tarvinResources);
+    ChooseTextLanguage();
+    PmSetProgramResources(ShownResources(tarvinResources));
 }
 
 HWND CreateMainWindow()
@@ -93,7 +97,7 @@ bool RefusalsNeedABox()
 
 void ShowAttachRefusals(const std::string &lines)
 {
-    std::string text = "Datenträger können nicht geöffnet werden!\n";
+    std::string text = std::string(ShownText("Datenträger können nicht geöffnet werden!")) + "\n";
     size_t shown = 0;
     size_t more = 0;
     for (size_t start = 0; start < lines.size();) {
@@ -110,8 +114,11 @@ void ShowAttachRefusals(const std::string &lines)
         }
         start = end + 1;
     }
-    if (more > 0)
-        text += "\n... und " + std::to_string(more) + " weitere";
+    if (more > 0) {
+        char line[64];
+        std::snprintf(line, sizeof line, ShownText("... und %zu weitere"), more);
+        text += "\n" + std::string(line);
+    }
     WinMessageBox(HWND_DESKTOP, NULLHANDLE, text.c_str(), nullptr, 0,
                   MB_OK | MB_WARNING | MB_MOVEABLE | MB_APPLMODAL | MB_DEFBUTTON1);
 }

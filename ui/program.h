@@ -11,7 +11,8 @@
 extern HAB anchorBlock;
 extern HMQ messageQueue;
 
-// Enters the window system, makes the message queue and hands over the resources.
+// Enters the window system, makes the message queue, chooses the texts' language from
+// the locale variables and hands over the resources in it.
 void StartWindowSystem();
 // Registers the client class, creates the main window (reading the first run into the
 // edit control) and shows it at 0, 0 with 620 x 400 pels. Sets hwndFrame and hwndClient;
@@ -26,7 +27,7 @@ void StopWindowSystem();
 // reaches no terminal (a launcher or file manager started it, and it goes nowhere the
 // user looks).
 bool RefusalsNeedABox();
-// One box (German, like the program's other messages) with the lines that standard
+// One box (in the user's language, like the program's other messages) with the lines that standard
 // error got for the DISKs that could not be attached; the window system must be started.
 void ShowAttachRefusals(const std::string &lines);
 

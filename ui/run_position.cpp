@@ -5,6 +5,7 @@
 
 #include "access_methods.h"
 #include "machine.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::string SectorRange(uint64_t first, uint32_t count)
 
 std::string DiskPart(uint32_t disk, uint64_t first, uint32_t count)
 {
-    return "Datenträger " + std::to_string(disk) + ": " + SectorRange(first, count);
+    return std::string(ShownText("Datenträger")) + " " + std::to_string(disk) + ": " + SectorRange(first, count);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ enum MessageIndex : uint32_t {
 };
 
 constexpr uint32_t kMessageCount = 22;
+// German, code page 437; "%u" takes the number given to ShowMessage, the About text's
+// "%s" the version.
 extern const char *const messageTable[kMessageCount];
 
 // Styles are bit sets; every bit but these two is ignored.
@@ -38,7 +40,7 @@ constexpr uint32_t MsgStyleNotice = 0;
 constexpr uint32_t MsgStyleError = 0x00000001;
 constexpr uint32_t MsgStyleConfirm = 0x00010000;
 
-// Shows messageTable[index] (with `argument` for the texts that take a number) in a
+// Shows messageTable[index] in the user's language (with `argument` for the texts that take a number) in a
 // modal box owned by the main frame; returns the id of the button that closed it.
 uint16_t ShowMessage(uint32_t index, uint32_t style, uint32_t argument = 0);
 

@@ -35,38 +35,38 @@ constexpr NumericField kNumericFields[] = {
     {"                              versteckte Sektoren:  %u", kBpbOffset + kBpbHiddenSectorsAt, 2},
 };
 
-std::string FormatOemNameLine(const unsigned char *sector)
+std::string FormatOemNameLine(const unsigned char *sector, TextLookup shown)
 {
     char name[kOemNameLength + 1] = {};
     std::memcpy(name, sector + kOemNameAt, kOemNameLength);
     char line[80];
-    std::snprintf(line, sizeof line, "                                Betriebssystem ID:  %8.8s", name);
+    std::snprintf(line, sizeof line, shown("                                Betriebssystem ID:  %8.8s"), name);
     return line;
 }
 
-std::string FormatNumericLine(const unsigned char *sector, const NumericField &field)
+std::string FormatNumericLine(const unsigned char *sector, const NumericField &field, TextLookup shown)
 {
     const unsigned value = field.width == 1 ? sector[field.offset] : ReadLe16(sector + field.offset);
     char line[80];
-    std::snprintf(line, sizeof line, field.format, value);
+    std::snprintf(line, sizeof line, shown(field.format), value);
     return line;
 }
 
 }  // namespace
 
-std::vector<ViewLine> ComposeBootSectorLines(const unsigned char *sector)
+std::vector<ViewLine> ComposeBootSectorLines(const unsigned char *sector, TextLookup shown)
 {
     std::vector<ViewLine> lines;
-    lines.push_back({"Bootsektor der logischen Partition:", 150, 40, true});
-    lines.push_back({FormatOemNameLine(sector), 0, kFirstFieldDepth, false});
+    lines.push_back({shown("Bootsektor der logischen Partition:"), 150, 40, true});
+    lines.push_back({FormatOemNameLine(sector, shown), 0, kFirstFieldDepth, false});
     int depth = kFirstFieldDepth;
     for (const NumericField &field : kNumericFields) {
         depth += kFieldStep;
-        lines.push_back({FormatNumericLine(sector, field), 0, depth, false});
+        lines.push_back({FormatNumericLine(sector, field, shown), 0, depth, false});
     }
-    char signature[48];
-    std::snprintf(signature, sizeof signature, " Bootsektorkennung (55AA Hex) %sg\x81ltig!",
-                  HasBootSignature(sector) ? "" : "un");
-    lines.push_back({signature, 0, 275, false});
+    // Both outcomes whole, so a translation need not build its word the German way.
+    lines.push_back({shown(HasBootSignature(sector) ? " Bootsektorkennung (55AA Hex) g\x81ltig!"
+                                                     : " Bootsektorkennung (55AA Hex) ung\x81ltig!"),
+                     0, 275, false});
     return lines;
 }

@@ -48,6 +48,24 @@ metainfo_types="$(sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1|p' "$metainfo" 
 [ "$entry_types" = "$metainfo_types" ] ||
   fail "metainfo media types differ from the entries' MIME types:$(diff <(echo "$entry_types") <(echo "$metainfo_types") | sed -n 's/^[<>]/ &/p' | tr '\n' ' ')"
 
+# Both languages: each text a user reads in a launcher or a software centre is there in
+# English, the untranslated default, and in German.
+for entry in "$main" "$read_only"; do
+  for k in GenericName Comment; do
+    [ -n "$(key "$entry" "$k")" ] && [ -n "$(key "$entry" "$k\\[de\\]")" ] ||
+      fail "$(basename "$entry"): $k not in English and German"
+  done
+done
+actions="$(sed -n '/^\[Desktop Action/,$p' "$main")"
+[ "$(grep -c '^Name=' <<<"$actions")" = "$(grep -c '^Name\[de\]=' <<<"$actions")" ] ||
+  fail "an action of $(basename "$main") has no German name"
+for element in summary p li caption; do
+  english="$(grep -c "<$element>" "$metainfo" || true)"
+  german="$(grep -c "<$element xml:lang=\"de\">" "$metainfo" || true)"
+  # The entry's own name, "Tarvin", is the same in both.
+  [ "$english" = "$german" ] || fail "metainfo: $english <$element> in English, $german in German"
+done
+
 launchable="$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")"
 [ "$launchable" = "$(basename "$main")" ] || fail "metainfo launches '$launchable'"
 icon="$(sed -n 's|.*<icon type="stock">\(.*\)</icon>.*|\1|p' "$metainfo")"

@@ -17,8 +17,15 @@ struct ViewLine {
     bool underlined;
 };
 
-std::vector<ViewLine> ComposePartitionTableLines(const unsigned char *sector);  // 8 lines
-std::vector<ViewLine> ComposeBootSectorLines(const unsigned char *sector);      // 14 lines
+// The text shown for a German one: the program passes its catalog's lookup, so the
+// lines come out in the user's language; without one they stay German.
+using TextLookup = const char *(*)(const char *german);
+const char *GermanText(const char *german);
+
+// Formats and fixed lines are looked up before the values go in, so a translation keeps
+// the columns: the English of a boot sector label has its colon in character 50 as well.
+std::vector<ViewLine> ComposePartitionTableLines(const unsigned char *sector, TextLookup shown = GermanText);  // 8 lines
+std::vector<ViewLine> ComposeBootSectorLines(const unsigned char *sector, TextLookup shown = GermanText);      // 14 lines
 ChsAddress *UnpackCylinderSector(uint8_t head, uint16_t packed, ChsAddress *result);
 
 #endif

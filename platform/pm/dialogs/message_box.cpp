@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // WinMessageBox on QMessageBox: German buttons, the default caption "Fehler" when
 // the caller gives no title, and Cancel for every way of closing a box that has one.
+// The layer's own texts follow the translator the program installs in the application
+// (context "pmwin"), as its other texts follow the program.
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -11,8 +14,6 @@
 
 namespace pmwin {
 namespace {
-
-constexpr const char *kDefaultCaption = "Fehler";
 
 QMessageBox::Icon IconOf(ULONG style)
 {
@@ -39,12 +40,12 @@ ULONG ShowBox(HWND owner, PCSZ text, PCSZ title, ULONG style)
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.setText(FromCp437(text));
-    box.setWindowTitle(title ? FromCp437(title) : QString::fromLatin1(kDefaultCaption));
+    box.setWindowTitle(title ? FromCp437(title) : QCoreApplication::translate("pmwin", "Fehler"));
     box.setIcon(IconOf(style));
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton *cancel = nullptr;
     if ((style & 0x000Fu) == MB_OKCANCEL) {
-        cancel = box.addButton(QStringLiteral("Abbruch"), QMessageBox::RejectRole);
+        cancel = box.addButton(QCoreApplication::translate("pmwin", "Abbruch"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else {
         box.setEscapeButton(ok);

@@ -1,0 +1,343 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- SPDX-License-Identifier: Apache-2.0 -->
+<!-- The English of every German text Tarvin shows: one <message> per text. The source is the
+     German exactly as the program has it (code page 437 there, UTF-8 here); "~" marks a
+     mnemonic, a tab starts a menu item's shortcut text, printf conversions keep their order. -->
+<TS version="2.1" language="en" sourcelanguage="de">
+<context>
+    <name>Tarvin</name>
+    <!-- The menu -->
+    <message>
+        <source>~Partition</source>
+        <extracomment>Menu; the same word in English.</extracomment>
+        <translation>~Partition</translation>
+    </message>
+    <message>
+        <source>~Partition auswählen&#9;Ctrl+P</source>
+        <translation>Select ~partition&#9;Ctrl+P</translation>
+    </message>
+    <message>
+        <source>~Sektor(en) auswählen&#9;Ctrl+S</source>
+        <translation>Select ~sectors&#9;Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Sektorformat ~umrechnen&#9;Ctrl+U</source>
+        <translation>~Convert sector address&#9;Ctrl+U</translation>
+    </message>
+    <message>
+        <source>~Interpretation</source>
+        <extracomment>Menu of the three views of the run.</extracomment>
+        <translation>~View</translation>
+    </message>
+    <message>
+        <source>Darstellung in Hex&#9;F2</source>
+        <translation>As hex dump&#9;F2</translation>
+    </message>
+    <message>
+        <source>Darstellung als MBR&#9;F3</source>
+        <translation>As MBR&#9;F3</translation>
+    </message>
+    <message>
+        <source>Darstellung als Boot Sektor&#9;F4</source>
+        <translation>As boot sector&#9;F4</translation>
+    </message>
+    <message>
+        <source>~Suchen</source>
+        <extracomment>Menu.</extracomment>
+        <translation>~Search</translation>
+    </message>
+    <message>
+        <source>~Nächste Sektoren&#9;Ctrl+Bild ab</source>
+        <translation>~Next sectors&#9;Ctrl+PgDown</translation>
+    </message>
+    <message>
+        <source>~Vorige Sektoren&#9;Ctrl+Bild auf</source>
+        <translation>~Previous sectors&#9;Ctrl+PgUp</translation>
+    </message>
+    <message>
+        <source>~Hilfe</source>
+        <extracomment>Menu.</extracomment>
+        <translation>~Help</translation>
+    </message>
+    <message>
+        <source>~Über...</source>
+        <translation>~About...</translation>
+    </message>
+    <!-- Dialogs -->
+    <message>
+        <source>Partition auswählen</source>
+        <extracomment>Dialog 300's title; the label of dialog 500's list.</extracomment>
+        <translation>Select partition</translation>
+    </message>
+    <message>
+        <source>log. Partition</source>
+        <translation>Logical drive</translation>
+    </message>
+    <message>
+        <source>phys. Partition</source>
+        <translation>Physical disk</translation>
+    </message>
+    <message>
+        <source>~OK</source>
+        <extracomment>The same in English.</extracomment>
+        <translation>~OK</translation>
+    </message>
+    <message>
+        <source>~Abbruch</source>
+        <translation>~Cancel</translation>
+    </message>
+    <message>
+        <source>Sektor(en) auswählen</source>
+        <extracomment>Dialog 400's title.</extracomment>
+        <translation>Select sectors</translation>
+    </message>
+    <message>
+        <source>Startsektor (RBA)</source>
+        <translation>Start sector (RBA)</translation>
+    </message>
+    <message>
+        <source>Anzahl Sektoren</source>
+        <translation>Sector count</translation>
+    </message>
+    <message>
+        <source>Kategorie-8-Zugriff über</source>
+        <translation>Category 8 access via</translation>
+    </message>
+    <message>
+        <source>IOCTL</source>
+        <extracomment>The same in English.</extracomment>
+        <translation>IOCTL</translation>
+    </message>
+    <message>
+        <source>Read/Write</source>
+        <extracomment>The same in English.</extracomment>
+        <translation>Read/Write</translation>
+    </message>
+    <message>
+        <source>Sektorumrechnung</source>
+        <extracomment>Dialog 500's title.</extracomment>
+        <translation>Sector conversion</translation>
+    </message>
+    <message>
+        <source>Zylinder</source>
+        <translation>Cylinder</translation>
+    </message>
+    <message>
+        <source>Kopf</source>
+        <translation>Head</translation>
+    </message>
+    <message>
+        <source>Sektor</source>
+        <translation>Sector</translation>
+    </message>
+    <message>
+        <source>Kat.-8-versteckte Sektoren</source>
+        <translation>Cat. 8 hidden sectors</translation>
+    </message>
+    <message>
+        <source>~ZKS --&gt; Sektor</source>
+        <extracomment>ZKS: Zylinder, Kopf, Sektor.</extracomment>
+        <translation>C~HS --&gt; sector</translation>
+    </message>
+    <message>
+        <source>~Sektor --&gt; ZKS</source>
+        <translation>~Sector --&gt; CHS</translation>
+    </message>
+    <!-- Messages -->
+    <message>
+        <source>Anzahl Sektoren muß zwischen 1 und 16 liegen!</source>
+        <extracomment>Messages: at most 99 characters once the number is in.</extracomment>
+        <translation>The sector count must be between 1 and 16!</translation>
+    </message>
+    <message>
+        <source>DOS-Fehler %u beim Lesen von Sektoren!</source>
+        <translation>DOS error %u while reading sectors!</translation>
+    </message>
+    <message>
+        <source>Wollen Sie wirklich abspeichern?</source>
+        <translation>Do you really want to save?</translation>
+    </message>
+    <message>
+        <source>Abzuspeichernde Daten sind inkonsistent! Bitte Eingabefeld korrigieren!</source>
+        <translation>The data to save are inconsistent! Please correct the edit field!</translation>
+    </message>
+    <message>
+        <source>DOS-Fehler %u beim Schreiben von Sektoren!</source>
+        <translation>DOS error %u while writing sectors!</translation>
+    </message>
+    <message>
+        <source>Format der Eingabefelder inkorrekt!</source>
+        <translation>The entry fields are not in the right format!</translation>
+    </message>
+    <message>
+        <source>DOS_Fehler %u bei Sektorumrechnung!</source>
+        <translation>DOS error %u while converting the sector address!</translation>
+    </message>
+    <message>
+        <source>Tarvin
+
+Disk-Editor für Datenträger
+
+Herausgegeben von den Tarvin-Entwicklern
+Version %s</source>
+        <extracomment>The About box; %s is the version.</extracomment>
+        <translation>Tarvin
+
+Sector editor for disks
+
+Issued by the Tarvin developers
+Version %s</translation>
+    </message>
+    <message>
+        <source>Laufwerk beginnt jenseits von 2 TiB: verborgene Sektoren passen nicht in 32 Bit!</source>
+        <translation>The drive starts beyond 2 TiB: its hidden sectors do not fit in 32 bits!</translation>
+    </message>
+    <message>
+        <source>Ende des Laufwerks erreicht.</source>
+        <translation>End of the drive reached.</translation>
+    </message>
+    <message>
+        <source>Anfang des Laufwerks erreicht.</source>
+        <translation>Start of the drive reached.</translation>
+    </message>
+    <message>
+        <source>Ende des Datenträgers erreicht.</source>
+        <translation>End of the disk reached.</translation>
+    </message>
+    <message>
+        <source>Anfang des Datenträgers erreicht.</source>
+        <translation>Start of the disk reached.</translation>
+    </message>
+    <!-- The views -->
+    <message>
+        <source>Partitionstabelle:</source>
+        <translation>Partition table:</translation>
+    </message>
+    <message>
+        <source>                   Start-              Ende-</source>
+        <translation>                   Start-              End-</translation>
+    </message>
+    <message>
+        <source> Strt  FSTyp   Zyl. Kopf Sektor   Zyl. Kopf Sektor   Anz. Sekt.      Offset</source>
+        <translation> Boot   Type   Cyl. Head Sector   Cyl. Head Sector      Sectors      Offset</translation>
+    </message>
+    <message>
+        <source>j</source>
+        <extracomment>The boot indicator of an active partition: one letter for yes, in the partition table's first column.</extracomment>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <extracomment>The boot indicator of an inactive partition: one letter for no; the same in English.</extracomment>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source> MBR-Kennung (55AA Hex) gültig!</source>
+        <translation> MBR signature (55AA hex) valid!</translation>
+    </message>
+    <message>
+        <source> MBR-Kennung (55AA Hex) ungültig!</source>
+        <translation> MBR signature (55AA hex) invalid!</translation>
+    </message>
+    <message>
+        <source>Bootsektor der logischen Partition:</source>
+        <translation>Boot sector of the logical drive:</translation>
+    </message>
+    <message>
+        <source>                                Betriebssystem ID:  %8.8s</source>
+        <extracomment>The colon stays in character 50.</extracomment>
+        <translation>                                         OEM name:  %8.8s</translation>
+    </message>
+    <message>
+        <source>                                 Bytes pro Sektor:  %u</source>
+        <translation>                                 Bytes per sector:  %u</translation>
+    </message>
+    <message>
+        <source>                             Sektoren pro Cluster:  %u</source>
+        <translation>                              Sectors per cluster:  %u</translation>
+    </message>
+    <message>
+        <source>                             reservierte Sektoren:  %u</source>
+        <translation>                                 Reserved sectors:  %u</translation>
+    </message>
+    <message>
+        <source>                                     Anzahl FAT's:  %u</source>
+        <translation>                                   Number of FATs:  %u</translation>
+    </message>
+    <message>
+        <source>     maximale Anzahl Einträge im Hauptverzeichnis:  %u</source>
+        <translation>            Maximum entries in the root directory:  %u</translation>
+    </message>
+    <message>
+        <source>                     Anzahl Sektoren in Partition:  %u</source>
+        <translation>                         Sectors in the partition:  %u</translation>
+    </message>
+    <message>
+        <source>                                 Media Descriptor:  %02X (Hex)</source>
+        <translation>                                 Media descriptor:  %02X (hex)</translation>
+    </message>
+    <message>
+        <source>                                 Sektoren pro FAT:  %u</source>
+        <translation>                                  Sectors per FAT:  %u</translation>
+    </message>
+    <message>
+        <source>                                Sektoren pro Spur:  %u</source>
+        <translation>                                Sectors per track:  %u</translation>
+    </message>
+    <message>
+        <source>                                     Anzahl Köpfe:  %u</source>
+        <translation>                                  Number of heads:  %u</translation>
+    </message>
+    <message>
+        <source>                              versteckte Sektoren:  %u</source>
+        <translation>                                   Hidden sectors:  %u</translation>
+    </message>
+    <message>
+        <source> Bootsektorkennung (55AA Hex) gültig!</source>
+        <translation> Boot sector signature (55AA hex) valid!</translation>
+    </message>
+    <message>
+        <source> Bootsektorkennung (55AA Hex) ungültig!</source>
+        <translation> Boot sector signature (55AA hex) invalid!</translation>
+    </message>
+    <!-- The main window -->
+    <message>
+        <source>Sektor(en) neu ~einlesen</source>
+        <extracomment>The main window's push buttons.</extracomment>
+        <translation>Read sector(s) ~again</translation>
+    </message>
+    <message>
+        <source>Sektor(en) ~abspeichern</source>
+        <translation>~Write sector(s)</translation>
+    </message>
+    <message>
+        <source>Datenträger</source>
+        <extracomment>The position line: "Disk 1: 63".</extracomment>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>Datenträger können nicht geöffnet werden!</source>
+        <extracomment>The box listing the disks given on the command line that could not be opened.</extracomment>
+        <translation>Disks could not be opened!</translation>
+    </message>
+    <message>
+        <source>... und %zu weitere</source>
+        <translation>... and %zu more</translation>
+    </message>
+</context>
+<context>
+    <name>pmwin</name>
+    <!-- The window system's own texts -->
+    <message>
+        <source>Fehler</source>
+        <extracomment>A message box's default caption.</extracomment>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <extracomment>A message box's Cancel button.</extracomment>
+        <translation>Cancel</translation>
+    </message>
+</context>
+</TS>
