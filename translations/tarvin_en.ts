@@ -325,6 +325,150 @@ Version %s</translation>
         <source>... und %zu weitere</source>
         <translation>... and %zu more</translation>
     </message>
+    <!-- Search: menu items 131-133, dialog 600, the progress window 700, messages 13-21 -->
+    <message>
+        <source>~Suchen...&#9;Ctrl+F</source>
+        <translation>~Find...&#9;Ctrl+F</translation>
+    </message>
+    <message>
+        <source>~Weitersuchen&#9;Ctrl+G</source>
+        <translation>Find ~again&#9;Ctrl+G</translation>
+    </message>
+    <message>
+        <source>~Rückwärts weitersuchen&#9;Ctrl+Shift+G</source>
+        <translation>Find again ~backwards&#9;Ctrl+Shift+G</translation>
+    </message>
+    <message>
+        <source>Suchen</source>
+        <extracomment>Dialog 600's title.</extracomment>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>~Suchbegriff</source>
+        <translation>~Search for</translation>
+    </message>
+    <message>
+        <source>Art</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>~Text</source>
+        <translation>Plain ~text</translation>
+    </message>
+    <message>
+        <source>Text (~UTF-16)</source>
+        <translation>~UTF-16 text</translation>
+    </message>
+    <message>
+        <source>~Hex (z. B. EB ?? 90)</source>
+        <translation>~Hex (e.g. EB ?? 90)</translation>
+    </message>
+    <message>
+        <source>~Groß-/Kleinschreibung beachten</source>
+        <translation>~Match case</translation>
+    </message>
+    <message>
+        <source>Richtung</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>~Vorwärts</source>
+        <translation>~Forward</translation>
+    </message>
+    <message>
+        <source>~Rückwärts</source>
+        <translation>~Backward</translation>
+    </message>
+    <message>
+        <source>Bereich</source>
+        <extracomment>Dialog 600: the drive or its whole disk.</extracomment>
+        <translation>Where</translation>
+    </message>
+    <message>
+        <source>~Laufwerk</source>
+        <translation>~Drive</translation>
+    </message>
+    <message>
+        <source>ganzer ~Datenträger</source>
+        <translation>whole d~isk</translation>
+    </message>
+    <message>
+        <source>Beginn</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>ab aktuellem Se~ktor</source>
+        <translation>from current s~ector</translation>
+    </message>
+    <message>
+        <source>vom A~nfang/Ende</source>
+        <translation>from the st~art/end</translation>
+    </message>
+    <message>
+        <source>~Abbrechen</source>
+        <translation>~Cancel</translation>
+    </message>
+    <message>
+        <source>Fortschritt</source>
+        <extracomment>The progress window's title.</extracomment>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Suche läuft</source>
+        <translation>Searching</translation>
+    </message>
+    <message>
+        <source>Sektor %llu von %llu</source>
+        <translation>Sector %llu of %llu</translation>
+    </message>
+    <message>
+        <source>Restzeit unbekannt</source>
+        <translation>Time left unknown</translation>
+    </message>
+    <message>
+        <source>Restzeit %u:%02u:%02u</source>
+        <translation>Time left %u:%02u:%02u</translation>
+    </message>
+    <message>
+        <source>Restzeit %u:%02u</source>
+        <translation>Time left %u:%02u</translation>
+    </message>
+    <message>
+        <source>Suchbegriff nicht gefunden.</source>
+        <translation>Search term not found.</translation>
+    </message>
+    <message>
+        <source>Suchbegriff nicht gefunden; %u Sektoren waren nicht lesbar.</source>
+        <translation>Search term not found; %u sectors could not be read.</translation>
+    </message>
+    <message>
+        <source>DOS-Fehler %u beim Durchsuchen; die Suche ist abgebrochen.</source>
+        <translation>DOS error %u while searching; the search has stopped.</translation>
+    </message>
+    <message>
+        <source>Bitte einen Suchbegriff eingeben!</source>
+        <translation>Please enter a search term!</translation>
+    </message>
+    <message>
+        <source>Hex-Suchbegriff: jedes Byte braucht zwei Ziffern!</source>
+        <translation>Hex search term: every byte needs two digits!</translation>
+    </message>
+    <message>
+        <source>Hex-Suchbegriff: nur Hex-Ziffern, Leerzeichen und ?? erlaubt!</source>
+        <translation>Hex search term: only hex digits, spaces and ?? are allowed!</translation>
+    </message>
+    <message>
+        <source>Hex-Suchbegriff: mindestens ein Byte muß feststehen!</source>
+        <translation>Hex search term: at least one byte must be given!</translation>
+    </message>
+    <message>
+        <source>Suchbegriff: ein Zeichen fehlt in Codepage 437!</source>
+        <translation>Search term: a character is not in code page 437!</translation>
+    </message>
+    <message>
+        <source>Suchbegriff: ungültiger Text!</source>
+        <translation>Search term: invalid text!</translation>
+    </message>
 </context>
 <context>
     <name>pmwin</name>

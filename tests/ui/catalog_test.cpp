@@ -92,7 +92,10 @@ TEST(Catalog, EveryGermanTextHasItsEnglish)
 {
     for (const ShownString &text : ProgramTexts()) {
         const char *english = EnglishText(text.german.c_str());
-        ASSERT_NE(english, nullptr) << text.where << " has no English: \"" << text.german << "\"";
+        if (english == nullptr) {
+            ADD_FAILURE() << text.where << " has no English: \"" << text.german << "\"";
+            continue;
+        }
         EXPECT_EQ(text.german == english, kSameInEnglish.count(text.german) == 1)
             << text.where << ": \"" << english << "\" is the German or should be";
         EXPECT_EQ(Conversions(english), Conversions(text.german)) << text.where << ": " << english;
@@ -107,7 +110,11 @@ TEST(Catalog, EveryGermanTextHasItsEnglish)
 TEST(Catalog, EveryEnglishMessageFitsTheMessageBuffer)
 {
     for (uint32_t m = 0; m < kMessageCount; ++m) {
-        std::string widest = EnglishText(messageTable[m]);
+        // A message without English is the test above's failure.
+        const char *english = EnglishText(messageTable[m]);
+        if (english == nullptr)
+            continue;
+        std::string widest = english;
         widest = std::regex_replace(widest, std::regex("%u"), "4294967295");
         widest = std::regex_replace(widest, std::regex("%s"), TARVIN_VERSION);
         EXPECT_LT(widest.size(), 100u) << widest;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shown_text.h"
+
 namespace {
 
 constexpr int kBarCells = 40;
@@ -24,7 +26,10 @@ std::string ProgressBarText(uint64_t done, uint64_t total)
 
 std::string SectorReachedText(uint64_t sector, uint64_t count)
 {
-    return "Sektor " + std::to_string(sector) + " von " + std::to_string(count);
+    char text[64];
+    std::snprintf(text, sizeof text, ShownText("Sektor %llu von %llu"), static_cast<unsigned long long>(sector),
+                  static_cast<unsigned long long>(count));
+    return text;
 }
 
 std::string SpeedText(double bytesPerSecond)
@@ -34,7 +39,8 @@ std::string SpeedText(double bytesPerSecond)
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MB/s", bytesPerSecond / 1e6);
     std::string speed = text;
-    if (const size_t point = speed.find('.'); point != std::string::npos)
+    // German writes a decimal comma.
+    if (const size_t point = speed.find('.'); point != std::string::npos && ShownLanguage() == TextLanguage::German)
         speed[point] = ',';
     return speed;
 }
@@ -42,15 +48,15 @@ std::string SpeedText(double bytesPerSecond)
 std::string TimeLeftText(uint64_t bytesLeft, double bytesPerSecond)
 {
     if (!(bytesPerSecond > 0))
-        return "Restzeit unbekannt";
+        return ShownText("Restzeit unbekannt");
     const double seconds = std::ceil(static_cast<double>(bytesLeft) / bytesPerSecond);
     // A stalled medium would give absurd numbers: the line stops at 99 hours.
     const uint64_t whole = static_cast<uint64_t>(std::min(seconds, 99.0 * 3600 + 59 * 60 + 59));
     char text[40];
     if (whole >= 3600)
-        std::snprintf(text, sizeof text, "Restzeit %u:%02u:%02u", unsigned(whole / 3600), unsigned(whole / 60 % 60),
+        std::snprintf(text, sizeof text, ShownText("Restzeit %u:%02u:%02u"), unsigned(whole / 3600), unsigned(whole / 60 % 60),
                       unsigned(whole % 60));
     else
-        std::snprintf(text, sizeof text, "Restzeit %u:%02u", unsigned(whole / 60), unsigned(whole % 60));
+        std::snprintf(text, sizeof text, ShownText("Restzeit %u:%02u"), unsigned(whole / 60), unsigned(whole % 60));
     return text;
 }

@@ -8,6 +8,7 @@
 #include "machine_read.h"
 #include "progress_window.h"
 #include "sector_size.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ MediumSearchOutcome SearchWithProgress(const SearchedDevice &searched, const dis
     initial.sectorReached = std::min(request.from, size) / kSectorSize;
     initial.sectorCount = searched.sectors;
     MediumSearchOutcome outcome;
-    RunWithProgress("Suche läuft", initial, [&](ProgressReporter &reporter) {
+    RunWithProgress(ShownText("Suche läuft"), initial, [&](ProgressReporter &reporter) {
         const std::string device = searched.ReaderName();
         MachineReader *opened = nullptr;
         uint64_t sectors = 0;
