@@ -205,10 +205,9 @@ TEST_F(CommandLineTest, ListShowsSixteenDisks)
 {
     const Outcome outcome = Run("--list" + SmallDisks(16));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const std::string names = "123456789:;<=>?@";
-    for (size_t n = 0; n < names.size(); ++n) {
-        const auto disk = ListRow(outcome.out, std::string(1, names[n]) + ":");
-        ASSERT_FALSE(disk.empty()) << names[n] << "\n" << outcome.out;
+    for (size_t n = 0; n < 16; ++n) {
+        const auto disk = ListRow(outcome.out, std::to_string(n + 1) + ":");
+        ASSERT_FALSE(disk.empty()) << n + 1 << "\n" << outcome.out;
         EXPECT_EQ(disk[1], "disk");
         const auto drive = ListRow(outcome.out, std::string(1, static_cast<char>('C' + n)) + ":");
         ASSERT_FALSE(drive.empty()) << outcome.out;

@@ -204,3 +204,36 @@ TEST_F(FindCommand, ItsOptionsNeedFind)
 }
 
 }  // namespace
+
+// The machine names disk n by the character '0' + n, so disks 10 to 16 are ':' to '@'
+// inside; on the command line they are "10:" to "16:", given and shown.
+TEST(DeviceNumbersPastNine, AreNamedAndShownAsTheirNumbers)
+{
+    testimg::TempDir dir;
+    std::string disks;
+    for (int n = 1; n <= 11; ++n) {
+        const std::string image = dir.file("disk" + std::to_string(n) + ".img");
+        Bytes tail(16, 0);  // the images end on a whole sector
+        const std::string mark = "Disk" + std::string(1, char('A' + n));
+        std::copy(mark.begin(), mark.end(), tail.begin());
+        testimg::WriteFileBytes(image, 64 * kSector - tail.size(), tail);
+        disks += " '" + image + "'";
+    }
+    const std::string tarvin = "XDG_STATE_HOME='" + dir.path() + "' '" + std::string(TARVIN_BINARY) + "' ";
+
+    const CapturedRun list = RunCaptured(tarvin + "--list" + disks, dir.path());
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("\n10:"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\n11:"), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find("\n::"), std::string::npos) << list.out;
+
+    const CapturedRun found = RunCaptured(tarvin + "--find DiskK --in 10:" + disks, dir.path());
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, "10: 63 496\n");
+
+    const CapturedRun beyond = RunCaptured(tarvin + "--find DiskA --in 17:" + disks, dir.path());
+    EXPECT_EQ(beyond.status, 2);
+    const CapturedRun missing = RunCaptured(tarvin + "--find DiskA --in 12:" + disks, dir.path());
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("disk 12:"), std::string::npos) << missing.err;
+}

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "device_text.h"
 #include "machine.h"
 #include "machine_format_names.h"
 #include "range_arguments.h"
@@ -173,26 +174,6 @@ bool ParseCount(const char *text, uint64_t largest, uint64_t *value)
     return ParseNumber(text, largest, value) && *value != 0;
 }
 
-// "C:" (any case) or a disk number such as "1:", as --list names devices.
-bool ParseDevice(const char *text, std::string *device)
-{
-    if (!text)
-        return false;
-    const std::string given(text);
-    if (given.size() < 2 || given.back() != ':')
-        return false;
-    const std::string name = given.substr(0, given.size() - 1);
-    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) {
-        *device = std::string(1, char(std::toupper(static_cast<unsigned char>(name[0])))) + ":";
-        return true;
-    }
-    uint64_t number = 0;
-    if (!ParseCount(name.c_str(), UINT32_MAX, &number))
-        return false;
-    *device = std::to_string(number) + ":";
-    return true;
-}
-
 std::string ActionClash(const CommandLine &line)
 {
     return line.find.asked ? "--find excludes --list, --history and --undo"
@@ -311,7 +292,7 @@ CommandLine ParseCommandLine(int argc, char **argv)
                 return Invalid(line, ActionClash(line));
             // "--where --in C: SECTOR" as the synopsis writes it; --in elsewhere works too.
             if (value && std::strcmp(value, "--in") == 0) {
-                if (!ParseDevice(i + 2 < argc ? argv[i + 2] : nullptr, &line.find.device))
+                if (!MachineDeviceName(i + 2 < argc ? argv[i + 2] : nullptr, &line.find.device))
                     return Invalid(line, "--in takes a drive letter such as C: or a disk number such as 1:");
                 inGiven = true;
                 i += 2;
@@ -325,7 +306,7 @@ CommandLine ParseCommandLine(int argc, char **argv)
                 return Invalid(line, ActionClash(line));
             const char *colon = value ? std::strchr(value, ':') : nullptr;
             if (!colon || colon[1] == '\0' ||
-                !ParseDevice(std::string(value, colon + 1).c_str(), &line.where.fileDevice))
+                !MachineDeviceName(std::string(value, colon + 1).c_str(), &line.where.fileDevice))
                 return Invalid(line, "--file needs DEVICE:PATH, such as C:/DOCS/README.TXT");
             line.where.filePath = colon + 1;
             ++i;
@@ -339,7 +320,7 @@ CommandLine ParseCommandLine(int argc, char **argv)
             line.find.backward = true;
             findOptionGiven = true;
         } else if (std::strcmp(arg, "--in") == 0) {
-            if (!ParseDevice(value, &line.find.device))
+            if (!MachineDeviceName(value, &line.find.device))
                 return Invalid(line, "--in takes a drive letter such as C: or a disk number such as 1:");
             inGiven = true;
             ++i;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "device_text.h"
 #include "doscalls.h"
 #include "find_progress.h"
 #include "machine_block_source.h"
@@ -59,10 +60,11 @@ int RunFind(const CommandLine &line, std::FILE *out, std::FILE *err)
     }
     if (!AttachDisks(line.disks, true, err, line.sectorSize, line.diskFormats))
         return kRefused;
-    const std::string device = find.device.empty() ? "1:" : find.device;
+    const std::string machineName = find.device.empty() ? "1:" : find.device;
+    const std::string device = DeviceText(machineName[0]);
     MachineReader *opened = nullptr;
     uint64_t sectorCount = 0;
-    const uint32_t openFailure = MachineOpenReader(device.c_str(), &opened, &sectorCount);
+    const uint32_t openFailure = MachineOpenReader(machineName.c_str(), &opened, &sectorCount);
     if (openFailure == ERROR_INVALID_DRIVE) {
         std::fprintf(err, "tarvin: the disks given make no drive or disk %s (see tarvin --list)\n", device.c_str());
         return kRefused;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "aligned_table.h"
+#include "device_text.h"
 #include "machine.h"
 #include "sector_size.h"
 #include "system_disk_attach.h"
@@ -62,7 +63,7 @@ Row DeviceRow(const MachineDevice &device)
     // A drive that starts past sector 2^32 - 1 has no hidden-sector number at all.
     const bool hiddenFits = device.startSector <= UINT32_MAX;
     return Row{
-        Format("%c:", device.name),
+        DeviceText(device.name),
         device.isPhysicalDisk ? "disk" : "drive",
         device.disk ? Format("%u", device.disk) : "-",
         device.partitionType ? Format("%02X", device.partitionType) : "-",

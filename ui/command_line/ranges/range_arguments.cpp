@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "range_arguments.h"
 
-#include <cctype>
 #include <cstring>
 
-#include "machine.h"
+#include "device_text.h"
 
 namespace {
 
@@ -36,19 +35,9 @@ bool Number(const char *text, std::uint64_t *value)
 // "C:" (any case) or a disk number "1:" to "16:"; the machine's name and --list's.
 bool Device(const char *text, std::string *machineName, std::string *shown)
 {
-    const std::size_t length = text ? std::strlen(text) : 0;
-    if (length < 2 || text[length - 1] != ':')
+    if (!MachineDeviceName(text, machineName))
         return false;
-    const std::string name(text, length - 1);
-    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) {
-        *shown = *machineName = std::string(1, char(std::toupper(static_cast<unsigned char>(name[0])))) + ":";
-        return true;
-    }
-    std::uint64_t number = 0;
-    if (!Number(name.c_str(), &number) || number == 0 || number > MACHINE_MAX_DISKS)
-        return false;
-    *machineName = std::string(1, char('0' + number)) + ":";
-    *shown = std::to_string(number) + ":";
+    *shown = DeviceText((*machineName)[0]);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device_file_systems.h"
+#include "device_text.h"
 #include "doscalls.h"
 #include "index_progress.h"
 #include "machine.h"
@@ -29,10 +30,11 @@ struct OpenedDevice {
     uint32_t failure = 0;
 };
 
-bool Open(const std::string &device, OpenedDevice *opened, std::FILE *err)
+bool Open(const std::string &machineName, OpenedDevice *opened, std::FILE *err)
 {
+    const std::string device = DeviceText(machineName[0]);
     MachineReader *reader = nullptr;
-    const uint32_t failure = MachineOpenReader(device.c_str(), &reader, &opened->source.sectorCount);
+    const uint32_t failure = MachineOpenReader(machineName.c_str(), &reader, &opened->source.sectorCount);
     if (failure == ERROR_INVALID_DRIVE) {
         std::fprintf(err, "tarvin: the disks given make no drive or disk %s (see tarvin --list)\n", device.c_str());
         return false;
@@ -96,9 +98,10 @@ int RunWhere(const CommandLine &line, std::FILE *out, std::FILE *err)
 {
     if (!AttachDisks(line.disks, true, err, line.sectorSize, line.diskFormats))
         return kRefused;
-    const std::string device = line.find.device.empty() ? DefaultDevice() : line.find.device;
+    const std::string machineName = line.find.device.empty() ? DefaultDevice() : line.find.device;
+    const std::string device = DeviceText(machineName[0]);
     OpenedDevice opened;
-    if (!Open(device, &opened, err))
+    if (!Open(machineName, &opened, err))
         return kRefused;
     if (line.where.sector >= opened.source.sectorCount) {
         std::fprintf(err, "tarvin: sector %llu lies past the end of %s (%llu sectors)\n",
@@ -125,6 +128,7 @@ int RunFileRuns(const CommandLine &line, std::FILE *out, std::FILE *err)
 {
     if (!AttachDisks(line.disks, true, err, line.sectorSize, line.diskFormats))
         return kRefused;
+    const std::string device = DeviceText(line.where.fileDevice[0]);
     OpenedDevice opened;
     if (!Open(line.where.fileDevice, &opened, err))
         return kRefused;
@@ -136,9 +140,9 @@ int RunFileRuns(const CommandLine &line, std::FILE *out, std::FILE *err)
     progress.Clear();
     if (opened.failure != 0)
         std::fprintf(err, "tarvin: reading %s failed (error %u); the answer may be short\n",
-                     line.where.fileDevice.c_str(), opened.failure);
+                     device.c_str(), opened.failure);
     if (!runs) {
-        std::fprintf(err, "tarvin: %s has no file %s\n", line.where.fileDevice.c_str(),
+        std::fprintf(err, "tarvin: %s has no file %s\n", device.c_str(),
                      TerminalText(line.where.filePath).c_str());
         return kNothing;
     }
