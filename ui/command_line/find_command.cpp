@@ -8,10 +8,11 @@
 
 #include "device_text.h"
 #include "doscalls.h"
-#include "find_progress.h"
+#include "progress_line.h"
 #include "machine_block_source.h"
 #include "machine_read.h"
 #include "machine_setup.h"
+#include "reader_handle.h"
 #include "search_pattern.h"
 #include "search_run.h"
 #include "sector_size.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr int kFound = 0;
 constexpr int kNotFound = 1;
 constexpr int kRefused = 2;
-
-using ReaderHandle = std::unique_ptr<MachineReader, decltype(&MachineCloseReader)>;
 
 disksearch::PatternKind KindOf(const FindOptions &find)
 {
@@ -39,15 +38,6 @@ uint64_t SearchStart(const FindOptions &find, uint64_t size)
     return find.backward ? (find.fromSector + 1) * kSectorSize : find.fromSector * kSectorSize;
 }
 
-// The sector a run has reached, for the progress line.
-uint64_t SectorReached(const disksearch::SearchRequest &request, uint64_t size, uint64_t bytesDone)
-{
-    if (request.direction == disksearch::Direction::Forward)
-        return std::min(size, request.from / kSectorSize * kSectorSize + bytesDone) / kSectorSize;
-    const uint64_t end = std::min(size, request.from + request.pattern.size() - 1);
-    return (end - std::min(end, bytesDone)) / kSectorSize;
-}
-
 }  // namespace
 
 int RunFind(const CommandLine &line, std::FILE *out, std::FILE *err)
@@ -62,18 +52,10 @@ int RunFind(const CommandLine &line, std::FILE *out, std::FILE *err)
         return kRefused;
     const std::string machineName = find.device.empty() ? "1:" : find.device;
     const std::string device = DeviceText(machineName[0]);
-    MachineReader *opened = nullptr;
     uint64_t sectorCount = 0;
-    const uint32_t openFailure = MachineOpenReader(machineName.c_str(), &opened, &sectorCount);
-    if (openFailure == ERROR_INVALID_DRIVE) {
-        std::fprintf(err, "tarvin: the disks given make no drive or disk %s (see tarvin --list)\n", device.c_str());
+    const ReaderHandle reader = OpenReaderOrSay(machineName, &sectorCount, err);
+    if (!reader)
         return kRefused;
-    }
-    if (openFailure != 0) {
-        std::fprintf(err, "tarvin: %s cannot be read (error %u)\n", device.c_str(), openFailure);
-        return kRefused;
-    }
-    ReaderHandle reader(opened, MachineCloseReader);
     if (find.fromGiven && find.fromSector >= sectorCount) {
         std::fprintf(err, "tarvin: --from %llu lies past the end of %s (%llu sectors)\n",
                      static_cast<unsigned long long>(find.fromSector), device.c_str(),
@@ -85,7 +67,7 @@ int RunFind(const CommandLine &line, std::FILE *out, std::FILE *err)
     disksearch::SearchRequest request{std::move(pattern.bytes),
                                       find.backward ? disksearch::Direction::Backward : disksearch::Direction::Forward,
                                       SearchStart(find, source.size)};
-    FindProgress progress(err);
+    ProgressLine progress(err);
     const std::atomic<bool> neverCancelled{false};
     uint64_t hits = 0;
     const disksearch::RunResult result = disksearch::RunSearchReportingHits(
@@ -102,7 +84,7 @@ int RunFind(const CommandLine &line, std::FILE *out, std::FILE *err)
         // found everywhere would otherwise cost a write per hit.
         [&](const disksearch::SearchProgress &reached) {
             std::fflush(out);
-            progress.Show(SectorReached(request, source.size, reached.bytesDone), sectorCount,
+            progress.ShowSectors(disksearch::OffsetReached(request, source.size, reached.bytesDone) / kSectorSize, sectorCount,
                           reached.bytesPerSecond);
         });
     std::fflush(out);

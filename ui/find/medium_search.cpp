@@ -4,27 +4,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "reader_handle.h"
 #include "machine_block_source.h"
 #include "machine_read.h"
 #include "progress_window.h"
 #include "sector_size.h"
 #include "shown_text.h"
-
-namespace {
-
-using ReaderHandle = std::unique_ptr<MachineReader, decltype(&MachineCloseReader)>;
-
-// The sector the reading has come to: forward from the search's start, backward from
-// the end of the last place a hit could begin.
-uint64_t SectorReached(const disksearch::SearchRequest &request, uint64_t size, uint64_t bytesDone)
-{
-    if (request.direction == disksearch::Direction::Forward)
-        return std::min(size, request.from / kSectorSize * kSectorSize + bytesDone) / kSectorSize;
-    const uint64_t end = std::min(size, request.from + request.pattern.size() - 1);
-    return (end - std::min(end, bytesDone)) / kSectorSize;
-}
-
-}  // namespace
 
 MediumSearchOutcome SearchWithProgress(const SearchedDevice &searched, const disksearch::BytePattern &pattern,
                                        disksearch::Direction direction, uint64_t from)
@@ -52,7 +37,7 @@ MediumSearchOutcome SearchWithProgress(const SearchedDevice &searched, const dis
         const disksearch::RunResult result = disksearch::RunSearch(
             source, request, reporter.CancelRequested(), [&](const disksearch::SearchProgress &progress) {
                 ProgressState state;
-                state.sectorReached = SectorReached(request, source.size, progress.bytesDone);
+                state.sectorReached = disksearch::OffsetReached(request, source.size, progress.bytesDone) / kSectorSize;
                 state.sectorCount = searched.sectors;
                 state.bytesDone = progress.bytesDone;
                 state.bytesTotal = progress.bytesTotal;

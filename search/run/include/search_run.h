@@ -41,6 +41,11 @@ RunResult RunSearchReportingHits(const BlockSource &source, const SearchRequest 
                                  const std::atomic<bool> &cancel, const HitCallback &onHit,
                                  const ProgressCallback &progress, const RunOptions &options = {});
 
+// The byte the reading has come to after bytesDone of the stretch, for a progress line:
+// forward from the sector holding request.from, backward from the last place a match
+// could end.
+std::uint64_t OffsetReached(const SearchRequest &request, std::uint64_t size, std::uint64_t bytesDone);
+
 }  // namespace disksearch
 
 #endif

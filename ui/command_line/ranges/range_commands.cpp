@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "find_progress.h"
+#include "progress_line.h"
 #include "machine.h"
 #include "machine_setup.h"
 #include "range_compare.h"
@@ -62,12 +62,12 @@ int Problem(std::FILE *err, const sectorrange::RangeOutcome &outcome, const Rang
     return Refuse(err, sectorrange::ProblemText(outcome, r.deviceText, file));
 }
 
-sectorrange::RunControl Control(FindProgress &progress)
+sectorrange::RunControl Control(ProgressLine &progress)
 {
     sectorrange::RunControl control;
     control.cancel = &interrupted;
     control.progress = [&progress](const sectorrange::RangeProgress &p) {
-        progress.Show(p.sectorsDone, p.sectorsTotal, p.bytesPerSecond);
+        progress.ShowSectors(p.sectorsDone, p.sectorsTotal, p.bytesPerSecond);
     };
     return control;
 }
@@ -75,7 +75,7 @@ sectorrange::RunControl Control(FindProgress &progress)
 int Export(const RangeOptions &r, std::FILE *out, std::FILE *err)
 {
     const sectorrange::ExportRequest request{r.device, r.first, r.count, r.toEnd, r.file};
-    FindProgress progress(err);
+    ProgressLine progress(err);
     const sectorrange::ExportResult result = sectorrange::ExportRange(request, Control(progress));
     progress.Clear();
     const sectorrange::RangeOutcome &outcome = result.outcome;
@@ -126,7 +126,7 @@ int Import(const RangeOptions &r, std::FILE *in, std::FILE *out, std::FILE *err)
     int status = kExitOk;
     if (!Confirmed(r, plan.count, in, err, &status))
         return status;
-    FindProgress progress(err);
+    ProgressLine progress(err);
     const sectorrange::RangeOutcome outcome = sectorrange::ImportFile(request, Control(progress));
     progress.Clear();
     if (outcome.end == RangeEnd::Cancelled) {
@@ -144,7 +144,7 @@ int Import(const RangeOptions &r, std::FILE *in, std::FILE *out, std::FILE *err)
 int Compare(const RangeOptions &r, std::FILE *out, std::FILE *err)
 {
     const sectorrange::CompareRequest request{r.device, r.other, r.otherIsFile, r.first, r.count, r.countGiven};
-    FindProgress progress(err);
+    ProgressLine progress(err);
     const sectorrange::CompareResult result = sectorrange::CompareRange(
         request,
         [&](const sectorrange::SectorRun &run) {

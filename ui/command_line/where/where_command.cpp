@@ -8,10 +8,11 @@
 #include "device_file_systems.h"
 #include "device_text.h"
 #include "doscalls.h"
-#include "index_progress.h"
 #include "machine.h"
 #include "machine_read.h"
 #include "machine_setup.h"
+#include "progress_line.h"
+#include "reader_handle.h"
 #include "terminal_text.h"
 
 namespace {
@@ -19,8 +20,6 @@ namespace {
 constexpr int kFound = 0;
 constexpr int kNothing = 1;
 constexpr int kRefused = 2;
-
-using ReaderHandle = std::unique_ptr<MachineReader, decltype(&MachineCloseReader)>;
 
 // The machine's reader of a device, as the file systems' source; each failing read
 // leaves its code for the message.
@@ -30,20 +29,19 @@ struct OpenedDevice {
     uint32_t failure = 0;
 };
 
+// "reading the file system: N of M" while the index is built.
+filesystems::ProgressCallback ReadingShownOn(ProgressLine &line)
+{
+    return [&line](const filesystems::BuildProgress &reached) {
+        line.Show("reading the file system: " + std::to_string(reached.done) + " of " + std::to_string(reached.total));
+    };
+}
+
 bool Open(const std::string &machineName, OpenedDevice *opened, std::FILE *err)
 {
-    const std::string device = DeviceText(machineName[0]);
-    MachineReader *reader = nullptr;
-    const uint32_t failure = MachineOpenReader(machineName.c_str(), &reader, &opened->source.sectorCount);
-    if (failure == ERROR_INVALID_DRIVE) {
-        std::fprintf(err, "tarvin: the disks given make no drive or disk %s (see tarvin --list)\n", device.c_str());
+    opened->reader = OpenReaderOrSay(machineName, &opened->source.sectorCount, err);
+    if (!opened->reader)
         return false;
-    }
-    if (failure != 0) {
-        std::fprintf(err, "tarvin: %s cannot be read (error %u)\n", device.c_str(), failure);
-        return false;
-    }
-    opened->reader.reset(reader);
     opened->source.read = [opened](uint64_t sector, uint32_t count, uint8_t *buffer) {
         const uint32_t failure = MachineReadSectors(opened->reader.get(), sector, count, buffer, nullptr);
         if (failure != 0)
@@ -110,10 +108,10 @@ int RunWhere(const CommandLine &line, std::FILE *out, std::FILE *err)
         return kRefused;
     }
     filesystems::DeviceFileSystems systems(opened.source);
-    IndexProgress progress(err);
+    ProgressLine progress(err);
     const std::atomic<bool> neverCancelled{false};
     const std::optional<filesystems::SectorPlace> place =
-        systems.Where(line.where.sector, progress.Callback(), neverCancelled);
+        systems.Where(line.where.sector, ReadingShownOn(progress), neverCancelled);
     progress.Clear();
     if (!place)
         return kRefused;
@@ -133,10 +131,10 @@ int RunFileRuns(const CommandLine &line, std::FILE *out, std::FILE *err)
     if (!Open(line.where.fileDevice, &opened, err))
         return kRefused;
     filesystems::DeviceFileSystems systems(opened.source);
-    IndexProgress progress(err);
+    ProgressLine progress(err);
     const std::atomic<bool> neverCancelled{false};
     const std::optional<std::vector<filesystems::SectorSpan>> runs =
-        systems.FileRuns(line.where.filePath, progress.Callback(), neverCancelled);
+        systems.FileRuns(line.where.filePath, ReadingShownOn(progress), neverCancelled);
     progress.Clear();
     if (opened.failure != 0)
         std::fprintf(err, "tarvin: reading %s failed (error %u); the answer may be short\n",
