@@ -12,7 +12,7 @@
 #include "device_reader.h"
 #include "range_meter.h"
 #include "sector_size.h"
-#include "unique_descriptor.h"
+#include "unique_fd.h"
 #include "whole_file_io.h"
 
 namespace sectorrange {
@@ -61,7 +61,7 @@ public:
 
 private:
     std::optional<DeviceReader> device_;
-    UniqueDescriptor file_;
+    UniqueFd file_;
     std::uint64_t offset_ = 0;
     std::uint64_t sectors_ = 0;
 };

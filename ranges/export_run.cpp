@@ -13,7 +13,7 @@
 #include "range_meter.h"
 #include "rescue_map.h"
 #include "sector_size.h"
-#include "unique_descriptor.h"
+#include "unique_fd.h"
 #include "whole_file_io.h"
 
 namespace sectorrange {
@@ -54,7 +54,7 @@ ExportResult ExportRange(const ExportRequest &request, const RunControl &control
         return result;
     }
     result.count = request.toEnd ? total - request.first : request.count;
-    UniqueDescriptor file(::open(request.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    UniqueFd file(::open(request.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!file.valid()) {
         outcome = {RangeEnd::Refused, RangeProblem::FileUnusable, std::uint32_t(errno), 0};
         return result;

@@ -11,7 +11,7 @@
 #include "machine_write.h"
 #include "range_meter.h"
 #include "sector_size.h"
-#include "unique_descriptor.h"
+#include "unique_fd.h"
 #include "whole_file_io.h"
 
 namespace sectorrange {
@@ -78,7 +78,7 @@ int OnPiece(std::uint64_t sectorsDone, void *context)
 
 ImportPlan PlanImport(const ImportRequest &request)
 {
-    UniqueDescriptor file(::open(request.file.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd file(::open(request.file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid())
         return Refused(RangeProblem::FileUnusable, std::uint32_t(errno));
     return PlanOpened(request, file.get());
@@ -86,7 +86,7 @@ ImportPlan PlanImport(const ImportRequest &request)
 
 RangeOutcome ImportFile(const ImportRequest &request, const RunControl &control)
 {
-    UniqueDescriptor file(::open(request.file.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd file(::open(request.file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid())
         return {RangeEnd::Refused, RangeProblem::FileUnusable, std::uint32_t(errno), 0};
     const ImportPlan plan = PlanOpened(request, file.get());

@@ -15,7 +15,6 @@
 
 namespace {
 
-using dos::UniqueFd;
 
 int NewDescriptor() { return ::memfd_create("unique-fd-test", MFD_CLOEXEC); }
 

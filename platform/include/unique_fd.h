@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-// The one owner of a file descriptor in the disk services: it closes the descriptor when
-// it goes, on every way out, unless the descriptor was released to another owner.
+// The one owner of a file descriptor: it closes the descriptor when it goes, on every way
+// out, unless the descriptor was released to another owner.
 #ifndef TARVIN_UNIQUE_FD_H
 #define TARVIN_UNIQUE_FD_H
 
 #include <unistd.h>
-
-namespace dos {
 
 class UniqueFd {
 public:
@@ -45,7 +43,5 @@ public:
 private:
     int fd_ = -1;
 };
-
-}  // namespace dos
 
 #endif
