@@ -240,4 +240,22 @@ TEST_F(RangeWindowTest, WrongInputIsRefusedInABoxAndTheDialogStaysOpen)
     EXPECT_EQ(JournalEntries(), 0);
 }
 
+TEST_F(RangeWindowTest, LoadOntoAReadOnlyDiskIsRefusedByTheWriteRulesAndWritesNothing)
+{
+    TarvinTest::TearDown();
+    Start(Images::StandardDisk, MACHINE_READ_ONLY);
+    ASSERT_EQ(MachineJournalConfigure(dir_.file("journal").c_str(), 0), 0u);
+    const std::string file = dir_.file("load.bin");
+    testimg::WriteFileBytes(file, 0, Stamped(7, 2, 0x5A));
+    const Bytes before = DriveC(500, 2);
+    pmtest::ClearShownBoxes();
+    pmtest::AnswerNextBoxes({MBID_OK});
+    Run(kCmdLoadRange, {"500", "", file});
+    const auto boxes = pmtest::ShownBoxes();
+    ASSERT_EQ(boxes.size(), 2u) << "the question, then the refusal";
+    EXPECT_EQ(boxes[1].text.rfind("Schreiben abgelehnt: DOS-Fehler ", 0), 0u) << boxes[1].text;
+    EXPECT_EQ(DriveC(500, 2), before);
+    EXPECT_EQ(JournalEntries(), 0);
+}
+
 }  // namespace
