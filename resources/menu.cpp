@@ -20,6 +20,11 @@ const MenuItemTemplate kItems[] = {
     {1, MIS_TEXT, kCmdFindPrevious, "~Rückwärts weitersuchen\tCtrl+Shift+G"},
     {1, MIS_TEXT, kCmdNextRun, "~Nächste Sektoren\tCtrl+Bild ab"},
     {1, MIS_TEXT, kCmdPreviousRun, "~Vorige Sektoren\tCtrl+Bild auf"},
+    {0, MIS_SUBMENU | MIS_TEXT, kMenuRange, "~Bereich"},
+    {1, MIS_TEXT, kCmdSaveRange, "Sektoren ~sichern..."},
+    {1, MIS_TEXT, kCmdLoadRange, "Sektoren ~laden..."},
+    {1, MIS_TEXT, kCmdCompareRange, "~Vergleichen..."},
+    {1, MIS_TEXT, kCmdNextDifference, "Nächster ~Unterschied"},
     {0, MIS_SUBMENU | MIS_TEXT, kMenuHelp, "~Hilfe"},
     {1, MIS_TEXT, kCmdAbout, "~Über..."},
 };

@@ -7,7 +7,9 @@ namespace {
 
 const DialogTemplate kDialogs[] = {partitionDialogTemplate, sectorDialogTemplate,
                                    conversionDialogTemplate, searchDialogTemplate,
-                                   progressDialogTemplate};
+                                   progressDialogTemplate, saveRangeDialogTemplate,
+                                   loadRangeDialogTemplate, compareRangeDialogTemplate,
+                                   differencesDialogTemplate};
 
 }  // namespace
 

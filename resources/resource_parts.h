@@ -12,6 +12,10 @@ extern const DialogTemplate sectorDialogTemplate;
 extern const DialogTemplate conversionDialogTemplate;
 extern const DialogTemplate searchDialogTemplate;
 extern const DialogTemplate progressDialogTemplate;
+extern const DialogTemplate saveRangeDialogTemplate;
+extern const DialogTemplate loadRangeDialogTemplate;
+extern const DialogTemplate compareRangeDialogTemplate;
+extern const DialogTemplate differencesDialogTemplate;
 extern const IconTemplate mainIcon;
 
 #endif

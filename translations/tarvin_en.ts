@@ -468,6 +468,154 @@ Version %s</translation>
     <message>
         <source>Suchbegriff: ungültiger Text!</source>
         <translation>Search term: invalid text!</translation>
+    <!-- The menu "~Bereich": saving, loading and comparing sectors -->
+    <message>
+        <source>~Bereich</source>
+        <translation>~Range</translation>
+    </message>
+    <message>
+        <source>Sektoren ~sichern...</source>
+        <translation>~Save sectors...</translation>
+    </message>
+    <message>
+        <source>Sektoren ~laden...</source>
+        <translation>~Load sectors...</translation>
+    </message>
+    <message>
+        <source>~Vergleichen...</source>
+        <translation>~Compare...</translation>
+    </message>
+    <message>
+        <source>Nächster ~Unterschied</source>
+        <translation>Next ~difference</translation>
+    </message>
+    <message>
+        <source>Sektoren sichern</source>
+        <translation>Save Sectors</translation>
+    </message>
+    <message>
+        <source>Sektoren laden</source>
+        <translation>Load Sectors</translation>
+    </message>
+    <message>
+        <source>Vergleichen</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>~Laufwerk/Datenträger</source>
+        <translation>~Drive/disk</translation>
+    </message>
+    <message>
+        <source>~Erster Sektor</source>
+        <translation>~First sector</translation>
+    </message>
+    <message>
+        <source>A~nzahl Sektoren</source>
+        <translation>~Number of sectors</translation>
+    </message>
+    <message>
+        <source>bis ~zum Ende</source>
+        <translation>to the ~end</translation>
+    </message>
+    <message>
+        <source>~Datei</source>
+        <translation>F~ile</translation>
+    </message>
+    <message>
+        <source>mit Da~tei</source>
+        <translation>against a fi~le</translation>
+    </message>
+    <message>
+        <source>mit ~Gerät</source>
+        <translation>against a dri~ve/disk</translation>
+    </message>
+    <message>
+        <source>Unterschiede</source>
+        <translation>Differences</translation>
+    </message>
+    <message>
+        <source>~Lesen</source>
+        <translation>~Read</translation>
+    </message>
+    <message>
+        <source>~Schließen</source>
+        <translation>~Close</translation>
+    </message>
+    <message>
+        <source>Der Bereich reicht über das Ende des Laufwerks/Datenträgers hinaus!</source>
+        <translation>The range runs past the end of the drive or disk!</translation>
+    </message>
+    <message>
+        <source>Bitte einen Dateinamen eingeben!</source>
+        <translation>Please enter a file name!</translation>
+    </message>
+    <message>
+        <source>Die Datei %s ist nicht nutzbar (Fehler %s)!</source>
+        <translation>The file %s cannot be used (error %s)!</translation>
+    </message>
+    <message>
+        <source>Die Datei %s besteht nicht aus ganzen Sektoren!</source>
+        <translation>The file %s does not hold whole sectors!</translation>
+    </message>
+    <message>
+        <source>Die Datei %s ist leer!</source>
+        <translation>The file %s is empty!</translation>
+    </message>
+    <message>
+        <source>Die Datei %s ist größer als der Platz ab dem ersten Sektor!</source>
+        <translation>The file %s is larger than the room from the first sector on!</translation>
+    </message>
+    <message>
+        <source>Die Gegenseite ist kürzer als der Bereich!</source>
+        <translation>The other side is shorter than the range!</translation>
+    </message>
+    <message>
+        <source>%s Sektoren aus %s auf %s ab Sektor %s schreiben?</source>
+        <translation>Write %s sectors of %s to %s from sector %s?</translation>
+    </message>
+    <message>
+        <source>%s Sektoren waren nicht lesbar und sind als Nullen gesichert; %s nennt die fehlenden.</source>
+        <translation>%s sectors could not be read and were saved as zeros; %s lists the missing ones.</translation>
+    </message>
+    <message>
+        <source>DOS-Fehler %s beim Lesen; der Vorgang ist abgebrochen.</source>
+        <translation>DOS error %s while reading; the run was stopped.</translation>
+    </message>
+    <message>
+        <source>Schreiben abgelehnt: DOS-Fehler %s.</source>
+        <translation>Writing refused: DOS error %s.</translation>
+    </message>
+    <message>
+        <source>Laden nach %s Sektoren abgebrochen; das Journal kann sie zurücknehmen.</source>
+        <translation>Loading stopped after %s sectors; the journal can undo them.</translation>
+    </message>
+    <message>
+        <source>Keine Unterschiede gefunden.</source>
+        <translation>No differences found.</translation>
+    </message>
+    <message>
+        <source>Kein weiterer Unterschied.</source>
+        <translation>No further difference.</translation>
+    </message>
+    <message>
+        <source>%s unterschiedliche Bereiche, %s Sektoren</source>
+        <translation>%s differing runs, %s sectors</translation>
+    </message>
+    <message>
+        <source>Sektor %s: %s Sektoren</source>
+        <translation>Sector %s: %s sectors</translation>
+    </message>
+    <message>
+        <source>Sichern läuft</source>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <source>Laden läuft</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>Vergleich läuft</source>
+        <translation>Comparing</translation>
     </message>
 </context>
 <context>

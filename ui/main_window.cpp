@@ -6,6 +6,7 @@
 
 #include "conversion_dialog.h"
 #include "find_commands.h"
+#include "range_menu.h"
 #include "hex_dump_typing.h"
 #include "messages.h"
 #include "overlay_window.h"
@@ -76,6 +77,7 @@ void CreateChildren(HWND client)
     bootView = CreateChild(client, kOverlayClass, "", 0, 0, 0, 0, 0, kIdBootView);
     SetViewFonts(client);
     ForgetSearches();
+    ForgetDifferences();
     ReadSessionRun(client);
 }
 
@@ -201,6 +203,18 @@ MRESULT HandleCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case kCmdFind:
         FindFromDialog(window);
+        break;
+    case kCmdSaveRange:
+        SaveRangeFromDialog();
+        break;
+    case kCmdLoadRange:
+        LoadRangeFromDialog(window);
+        break;
+    case kCmdCompareRange:
+        CompareFromDialog(window);
+        break;
+    case kCmdNextDifference:
+        ShowNextDifference(window);
         break;
     case kCmdFindNext:
     case kCmdFindPrevious:

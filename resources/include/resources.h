@@ -27,6 +27,13 @@ constexpr ULONG kCmdFindPrevious = 133;
 constexpr ULONG kCmdNextRun = 134;
 constexpr ULONG kCmdPreviousRun = 135;
 
+// "~Bereich" keeps 150-159: sectors to and from files, and compared.
+constexpr ULONG kMenuRange = 150;
+constexpr ULONG kCmdSaveRange = 151;
+constexpr ULONG kCmdLoadRange = 152;
+constexpr ULONG kCmdCompareRange = 153;
+constexpr ULONG kCmdNextDifference = 154;
+
 // Children of the client window; the two buttons send their ids as commands.
 constexpr ULONG kIdEditControl = 200;
 constexpr ULONG kCmdReadRun = 201;
@@ -106,6 +113,32 @@ constexpr ULONG kIdProgressSector = 711;
 constexpr ULONG kIdProgressSpeed = 712;
 constexpr ULONG kIdProgressTimeLeft = 713;
 constexpr ULONG kIdProgressCancel = 720;
+
+// Dialogs 900 (save), 910 (load) and 920 (compare) share their controls' ids; the load
+// has no count, only the compare its other side.
+constexpr ULONG kDlgSaveRange = 900;
+constexpr ULONG kDlgLoadRange = 910;
+constexpr ULONG kDlgCompareRange = 920;
+constexpr ULONG kIdRangeDeviceLabel = 940;
+constexpr ULONG kIdRangeDevice = 941;
+constexpr ULONG kIdRangeFirstLabel = 942;
+constexpr ULONG kIdRangeFirst = 943;
+constexpr ULONG kIdRangeCountLabel = 944;
+constexpr ULONG kIdRangeCount = 945;
+constexpr ULONG kIdRangeToEnd = 946;
+constexpr ULONG kIdRangeFileLabel = 947;
+constexpr ULONG kIdRangeFile = 948;
+constexpr ULONG kIdRangeOtherFile = 950;
+constexpr ULONG kIdRangeOtherDevice = 951;
+constexpr ULONG kIdRangeOtherList = 952;
+constexpr ULONG kIdRangeOk = 960;
+constexpr ULONG kIdRangeCancel = 961;
+// Dialog 930: the differing runs a compare found.
+constexpr ULONG kDlgDifferences = 930;
+constexpr ULONG kIdDifferencesSummary = 970;
+constexpr ULONG kIdDifferencesList = 971;
+constexpr ULONG kIdDifferencesShow = 972;
+constexpr ULONG kIdDifferencesClose = 973;
 
 // Code page of every text in the resources.
 constexpr ULONG kResourceCodePage = 437;

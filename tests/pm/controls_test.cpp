@@ -96,5 +96,27 @@ TEST_F(ControlsTest, EntryFieldHoldsItsDefaultLimitAndDisabledControlsIgnoreClic
     });
 }
 
+TEST_F(ControlsTest, TextLimitMessageRaisesOrCutsOneEntryFieldAlone)
+{
+    RunTestDialog(window_.frame, QuietDialogProc, [](HWND dialog) {
+        const HWND entry = WinWindowFromID(dialog, kDlgEntry1);
+        const HWND other = WinWindowFromID(dialog, kDlgEntry2);
+        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dialog, kDlgEntry1, EM_SETTEXTLIMIT, MPFROMSHORT(4096), nullptr)),
+                  ULONG{TRUE});
+        const std::string path(4000, 'p');
+        WinSetWindowText(entry, path.c_str());
+        EXPECT_EQ(pmtest::WindowText(entry), path);
+        WinSetWindowText(other, path.c_str());
+        EXPECT_EQ(pmtest::WindowText(other), std::string(32, 'p')) << "the other field keeps its default";
+
+        WinSendMsg(entry, EM_SETTEXTLIMIT, MPFROMSHORT(5), nullptr);
+        EXPECT_EQ(pmtest::WindowText(entry), "ppppp") << "longer text is cut to the lower limit";
+        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dialog, kDlgAuto1, EM_SETTEXTLIMIT, MPFROMSHORT(9), nullptr)),
+                  ULONG{FALSE})
+            << "a button is no entry field";
+        WinDismissDlg(dialog, 1);
+    });
+}
+
 }  // namespace
 }  // namespace pmtests

@@ -17,6 +17,7 @@
 
 #include "messages.h"
 #include "pm_testing.h"
+#include "range_messages.h"
 #include "resources.h"
 #include "shown_resources.h"
 #include "shown_text.h"
@@ -83,6 +84,8 @@ std::vector<ShownString> ProgramTexts()
     }
     for (uint32_t m = 0; m < kMessageCount; ++m)
         texts.push_back({"message " + std::to_string(m), messageTable[m]});
+    for (uint32_t m = 0; m < kRangeMessageCount; ++m)
+        texts.push_back({"range message " + std::to_string(m), rangeMessageTable[m]});
     for (const ShownString &text : ViewTexts())
         texts.push_back(text);
     return texts;

@@ -174,6 +174,11 @@ TEST(MenuAndAccelerators, SearchMenuStandsBeforeHelpAndTheOthersAreUnchanged)
         {1, MIS_TEXT, 133, "~R\x81" "ckw\x84rts weitersuchen\tCtrl+Shift+G"},
         {1, MIS_TEXT, 134, "~N\x84" "chste Sektoren\tCtrl+Bild ab"},
         {1, MIS_TEXT, 135, "~Vorige Sektoren\tCtrl+Bild auf"},
+        {0, MIS_SUBMENU | MIS_TEXT, 150, "~Bereich"},
+        {1, MIS_TEXT, 151, "Sektoren ~sichern..."},
+        {1, MIS_TEXT, 152, "Sektoren ~laden..."},
+        {1, MIS_TEXT, 153, "~Vergleichen..."},
+        {1, MIS_TEXT, 154, "N\x84" "chster ~Unterschied"},
         {0, MIS_SUBMENU | MIS_TEXT, 120, "~Hilfe"},
         {1, MIS_TEXT, 121, "~\x9A" "ber..."},
     };

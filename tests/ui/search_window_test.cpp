@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <utility>
@@ -38,6 +39,26 @@ Bytes Utf16(const std::string &ascii)
         bytes.push_back(0);
     }
     return bytes;
+}
+
+// 0x10, 0x11, ...: a pattern too long for an entry field's default limit.
+Bytes Counting(size_t length)
+{
+    Bytes bytes(length);
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<unsigned char>(0x10 + i);
+    return bytes;
+}
+
+std::string HexTyped(const Bytes &bytes)
+{
+    std::string typed;
+    for (unsigned char byte : bytes) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%02X ", byte);
+        typed += pair;
+    }
+    return typed;
 }
 
 // What the user sets in dialog 600 before OK.
@@ -83,6 +104,8 @@ protected:
         Place(kDriveCStart + 300, 0, Ascii("TarvinNeedle"));
         Place(kDriveCStart + 400, 100, {0xC0, 0xFF, 0xEE, 0x42, 0xBA, 0xBE});
         Place(kDriveCStart + 500, 7, Utf16("Wide!"));
+        Place(kDriveCStart + 550, 0, Counting(16));  // a long pattern's first half alone
+        Place(kDriveCStart + 600, 3, Counting(24));
         Place(kDriveCStart + kDriveCSectors - 1, 500, Ascii("LastOfC"));
         Place(10, 20, Ascii("OutsideC"));  // before drive C, on disk 1 alone
         SelectSectors(0, kCount);
@@ -215,6 +238,7 @@ TEST_F(SearchWindowTest, EachKindFindsItsBytes)
         {{"C0 ?? EE 42", kIdSearchKindHex}, 400, 100, 103},
         {{"Wide!", kIdSearchKindUtf16}, 500, 7, 16},
         {{"tarvinNEEDLE", kIdSearchKindText, false}, 100, 507, 518},
+        {{HexTyped(Counting(24)), kIdSearchKindHex}, 600, 3, 26},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form.typed);

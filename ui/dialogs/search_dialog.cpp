@@ -13,8 +13,9 @@ namespace {
 using disksearch::PatternError;
 using disksearch::PatternKind;
 
-// The entry field holds at most 32 characters; room for the terminator.
-constexpr LONG kTypedBuffer = 64;
+// Room for a long hex pattern; the entry field's default of 32 holds about 10 bytes.
+constexpr SHORT kTypedLimit = 255;
+constexpr LONG kTypedBuffer = kTypedLimit + 1;
 
 void Check(HWND dialog, ULONG id, bool checked)
 {
@@ -51,6 +52,7 @@ void ShowScope(HWND dialog)
 
 void ShowSettings(HWND dialog)
 {
+    WinSendDlgItemMsg(dialog, kIdSearchText, EM_SETTEXTLIMIT, MPFROMSHORT(kTypedLimit), MPVOID);
     WinSetWindowText(WinWindowFromID(dialog, kIdSearchText), findSettings.typed.c_str());
     const ULONG kind = findSettings.kind == PatternKind::Hex     ? kIdSearchKindHex
                        : findSettings.kind == PatternKind::Utf16 ? kIdSearchKindUtf16

@@ -36,7 +36,14 @@ std::string EntryFieldText(const WindowRecord &record)
 
 MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (msg != EM_SETTEXTLIMIT)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    const WindowRecord *record = FindWindow(hwnd);
+    auto *edit = record ? qobject_cast<QLineEdit *>(record->widget) : nullptr;
+    if (!edit)
+        return MRFROMLONG(FALSE);
+    edit->setMaxLength(SHORT1FROMMP(mp1));
+    return MRFROMLONG(TRUE);
 }
 
 }  // namespace pmwin

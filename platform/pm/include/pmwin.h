@@ -107,6 +107,10 @@ typedef QMSG *PQMSG;
 #define LIT_NONE            (-1)
 #define LIT_FIRST           (-3)
 
+/* Entry field messages: the first parameter of EM_SETTEXTLIMIT is the new limit in
+ * characters (its low half); text already longer is cut to it. */
+#define EM_SETTEXTLIMIT           0x0143
+
 /* Multi-line edit messages. */
 #define MLM_FORMAT                0x01B0
 #define MLM_SETIMPORTEXPORT       0x01B1
