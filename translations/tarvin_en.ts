@@ -468,6 +468,7 @@ Version %s</translation>
     <message>
         <source>Suchbegriff: ungültiger Text!</source>
         <translation>Search term: invalid text!</translation>
+    </message>
     <!-- The menu "~Bereich": saving, loading and comparing sectors -->
     <message>
         <source>~Bereich</source>

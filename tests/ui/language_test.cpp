@@ -105,8 +105,9 @@ TEST(Language, TheLocaleVariablesChooseGermanOrEnglish)
     // Whatever the windows show in English differs from their German, but for the words
     // both languages share: a German text without English shows here, wherever it is.
     for (const std::string &line : english) {
-        if (Has(german, line))
+        if (Has(german, line)) {
             EXPECT_TRUE(SameInBothLanguages(line)) << "shown in German under English: " << line;
+        }
     }
 }
 
