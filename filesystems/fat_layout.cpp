@@ -15,42 +15,25 @@ namespace {
 constexpr uint64_t kFirstEntryInode = 3;
 constexpr uint64_t kEntriesPerSector = 512 / 32;
 
-// Where the layout's areas lie, in the volume's 512-byte sectors.
+// Where the layout's areas lie, in the volume's 512-byte sectors; FSInfo and the
+// backup boot sector are FAT32's, 0 elsewhere.
 struct FatPlaces {
-    bool exfat = false;
-    uint64_t firstFat = 0;
-    uint64_t sectorsPerFat = 0;
-    unsigned fatCount = 0;
-    uint64_t firstEntrySector = 0;
-    uint64_t rootSectors = 0;
-    uint64_t fsInfo = 0;
-    uint64_t backupBoot = 0;
+    bool exfat;
+    uint64_t firstFat, sectorsPerFat;
+    unsigned fatCount;
+    uint64_t firstEntrySector, rootSectors, fsInfo, backupBoot;
 };
 
 FatPlaces PlacesOf(const structures::FatBootSector &f)
 {
-    FatPlaces p;
-    p.firstFat = f.reservedSectors;
-    p.sectorsPerFat = f.sectorsPerFat;
-    p.fatCount = f.fatCount;
-    p.firstEntrySector = f.firstDataSector - f.rootDirSectors;
-    p.rootSectors = f.rootDirSectors;
-    if (f.kind == structures::BootSectorKind::Fat32) {
-        p.fsInfo = f.fsInfoSector;
-        p.backupBoot = f.backupBootSector;
-    }
-    return p;
+    const bool fat32 = f.kind == structures::BootSectorKind::Fat32;
+    return {false, f.reservedSectors, f.sectorsPerFat, f.fatCount, f.firstDataSector - f.rootDirSectors,
+            f.rootDirSectors, fat32 ? f.fsInfoSector : 0u, fat32 ? f.backupBootSector : 0u};
 }
 
 FatPlaces PlacesOf(const structures::ExfatBootSector &x)
 {
-    FatPlaces p;
-    p.exfat = true;
-    p.firstFat = x.fatOffset;
-    p.sectorsPerFat = x.fatLength;
-    p.fatCount = x.fatCount;
-    p.firstEntrySector = x.clusterHeapOffset;
-    return p;
+    return {true, x.fatOffset, x.fatLength, x.fatCount, x.clusterHeapOffset, 0, 0, 0};
 }
 
 class FatLayout final : public FileSystemLayout {
