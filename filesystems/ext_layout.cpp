@@ -2,61 +2,39 @@
 // ext2/3/4: the superblock, the group descriptors and each group's bitmaps and inode
 // table, read from the descriptors themselves; an inode's record is its slot in its
 // group's table.
-#include <tsk/libtsk.h>
-#include <tsk/fs/tsk_ext2fs.h>
-
 #include <string>
 #include <vector>
 
+#include "ext_superblock_decoding.h"
+#include "ext_superblock_layout.h"
 #include "file_system_layout.h"
-#include "little_endian_fields.h"
 
 namespace filesystems {
 
 namespace {
 
-constexpr uint32_t kIncompat64Bit = 0x80;
-constexpr uint32_t kIncompatMetaGroups = 0x10;
-// Descriptor fields: the low halves, then the high halves of 64-bit file systems.
-constexpr unsigned kBlockBitmapAt = 0, kInodeBitmapAt = 4, kInodeTableAt = 8;
-constexpr unsigned kBlockBitmapHighAt = 0x20, kInodeBitmapHighAt = 0x24, kInodeTableHighAt = 0x28;
 // More than a few million groups is no ext volume that TSK would have opened.
 constexpr uint64_t kMostGroups = uint64_t(1) << 22;
 
-struct Group {
-    uint64_t blockBitmap;
-    uint64_t inodeBitmap;
-    uint64_t inodeTable;
-};
-
 class ExtLayout final : public FileSystemLayout {
 public:
-    explicit ExtLayout(TSK_FS_INFO *fs) : fs_(fs), ext_(reinterpret_cast<EXT2FS_INFO *>(fs))
+    ExtLayout(TSK_FS_INFO *fs, const structures::ExtSuperblock &sb) : fs_(fs), sb_(sb)
     {
-        const ext2fs_sb *sb = ext_->fs;
-        inodesPerGroup_ = ReadLe32(sb->s_inodes_per_group);
-        journalInode_ = ReadLe32(sb->s_journal_inum);
-        const uint32_t incompat = ReadLe32(sb->s_feature_incompat);
-        descriptorSize_ = 32;
-        if (incompat & kIncompat64Bit) {
-            const unsigned said = ReadLe16(sb->s_desc_size);
-            descriptorSize_ = said >= 64 && said <= 1024 ? said : 64;
-        }
         // With meta groups the descriptors are spread over the volume; their areas and
         // the inodes' records are left unsaid rather than guessed.
-        if (!(incompat & kIncompatMetaGroups))
+        if (!(sb_.incompat & kExtIncompatMetaGroups))
             ReadGroups();
     }
 
     std::optional<RecordPlace> RecordOf(uint64_t inode) const override
     {
-        if (inode == 0 || inodesPerGroup_ == 0)
+        if (inode == 0 || sb_.inodesPerGroup == 0)
             return std::nullopt;
-        const uint64_t group = (inode - 1) / inodesPerGroup_;
+        const uint64_t group = (inode - 1) / sb_.inodesPerGroup;
         if (group >= groups_.size() || groups_[group].inodeTable == 0)
             return std::nullopt;
         const uint64_t byte = uint64_t(fs_->block_size) * groups_[group].inodeTable +
-                              (inode - 1) % inodesPerGroup_ * ext_->inode_size;
+                              (inode - 1) % sb_.inodesPerGroup * sb_.inodeSize;
         return RecordPlace{{byte / 512, 1}, byte % 512, OwnerKind::Metadata};
     }
 
@@ -67,13 +45,13 @@ public:
         index->AddArea("superblock", {2, 2});
         if (groups_.empty())
             return;
-        const uint64_t descriptorBytes = groups_.size() * descriptorSize_;
+        const uint64_t descriptorBytes = groups_.size() * sb_.descriptorSize;
         index->AddArea("group descriptors",
-                       BlocksToSectors(fs_, ext_->first_data_block + 1,
+                       BlocksToSectors(fs_, structures::ExtDescriptorBlock(sb_),
                                        (descriptorBytes + fs_->block_size - 1) / fs_->block_size));
         const uint64_t tableBlocks =
-            (uint64_t(inodesPerGroup_) * ext_->inode_size + fs_->block_size - 1) / fs_->block_size;
-        for (const Group &group : groups_) {
+            (uint64_t(sb_.inodesPerGroup) * sb_.inodeSize + fs_->block_size - 1) / fs_->block_size;
+        for (const structures::ExtGroupDescriptor &group : groups_) {
             if (group.inodeTable == 0)
                 continue;
             index->AddArea("block bitmap", BlocksToSectors(fs_, group.blockBitmap, 1));
@@ -84,32 +62,27 @@ public:
 
     std::optional<uint64_t> HiddenAreaInode() const override
     {
-        return journalInode_ != 0 ? std::optional<uint64_t>(journalInode_) : std::nullopt;
+        return sb_.journalInode != 0 ? std::optional<uint64_t>(sb_.journalInode) : std::nullopt;
     }
 
     const char *AreaOfFile(uint64_t inode) const override
     {
-        return journalInode_ != 0 && inode == journalInode_ ? "journal" : nullptr;
+        return sb_.journalInode != 0 && inode == sb_.journalInode ? "journal" : nullptr;
     }
 
 private:
     void ReadGroups()
     {
-        const uint64_t count = ext_->groups_count;
-        if (count == 0 || count > kMostGroups || ext_->inode_size == 0)
+        const uint64_t count = sb_.groupCount;
+        if (count == 0 || count > kMostGroups || sb_.inodeSize == 0)
             return;
-        std::vector<unsigned char> table(count * descriptorSize_);
-        const TSK_OFF_T at = TSK_OFF_T(uint64_t(fs_->block_size) * (ext_->first_data_block + 1));
+        std::vector<unsigned char> table(count * sb_.descriptorSize);
+        const TSK_OFF_T at = TSK_OFF_T(uint64_t(fs_->block_size) * structures::ExtDescriptorBlock(sb_));
         if (tsk_fs_read(fs_, at, reinterpret_cast<char *>(table.data()), table.size()) != ssize_t(table.size()))
             return;
-        const bool wide = descriptorSize_ >= 64;
         for (uint64_t i = 0; i < count; ++i) {
-            const unsigned char *d = table.data() + i * descriptorSize_;
-            auto field = [&](unsigned low, unsigned high) {
-                return uint64_t(ReadLe32(d + low)) | (wide ? uint64_t(ReadLe32(d + high)) << 32 : 0);
-            };
-            Group group{field(kBlockBitmapAt, kBlockBitmapHighAt), field(kInodeBitmapAt, kInodeBitmapHighAt),
-                        field(kInodeTableAt, kInodeTableHighAt)};
+            structures::ExtGroupDescriptor group =
+                structures::DecodeExtGroupDescriptor(table.data() + i * sb_.descriptorSize, sb_.descriptorSize);
             if (group.inodeTable > fs_->last_block)
                 group.inodeTable = 0;
             groups_.push_back(group);
@@ -117,18 +90,21 @@ private:
     }
 
     TSK_FS_INFO *fs_;
-    EXT2FS_INFO *ext_;
-    uint32_t inodesPerGroup_ = 0;
-    uint32_t journalInode_ = 0;
-    unsigned descriptorSize_ = 32;
-    std::vector<Group> groups_;
+    structures::ExtSuperblock sb_;
+    std::vector<structures::ExtGroupDescriptor> groups_;
 };
 
 }  // namespace
 
 std::unique_ptr<FileSystemLayout> ExtLayoutOf(TSK_FS_INFO *fs)
 {
-    return std::make_unique<ExtLayout>(fs);
+    unsigned char superblock[kExtSuperblockSize];
+    structures::ExtSuperblock sb;
+    if (tsk_fs_read(fs, kExtSuperblockOffset, reinterpret_cast<char *>(superblock), sizeof superblock) !=
+            ssize_t(sizeof superblock) ||
+        !structures::DecodeExtSuperblock(superblock, &sb) || sb.blockSize != fs->block_size)
+        return nullptr;
+    return std::make_unique<ExtLayout>(fs, sb);
 }
 
 }  // namespace filesystems

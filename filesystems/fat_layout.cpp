@@ -2,12 +2,11 @@
 // FAT12/16/32 and exFAT: the areas come from the boot sector itself (TSK's FAT header
 // is not installed by Debian's libtsk-dev), the entry of an inode from TSK's numbering:
 // the directory entries counted from the first sector after the FATs, from 3 on.
-#include <algorithm>
 #include <string>
 
-#include "fat_boot_sector_layout.h"
+#include "boot_sector_decoding.h"
+#include "exfat_boot_sector_layout.h"
 #include "file_system_layout.h"
-#include "little_endian_fields.h"
 
 namespace filesystems {
 
@@ -15,64 +14,58 @@ namespace {
 
 constexpr uint64_t kFirstEntryInode = 3;
 constexpr uint64_t kEntriesPerSector = 512 / 32;
-constexpr unsigned kFsInfoSectorAt = 48;
-constexpr unsigned kBackupBootSectorAt = 50;
-// exFAT's boot region: the boot sector, its extensions, OEM parameters and checksum;
-// then the same twelve sectors again.
-constexpr unsigned kExfatFatOffsetAt = 80, kExfatFatLengthAt = 84, kExfatHeapOffsetAt = 88;
-constexpr unsigned kExfatFatCountAt = 110;
-constexpr uint64_t kExfatBootRegion = 12;
+
+// Where the layout's areas lie, in the volume's 512-byte sectors; FSInfo and the
+// backup boot sector are FAT32's, 0 elsewhere.
+struct FatPlaces {
+    bool exfat;
+    uint64_t firstFat, sectorsPerFat;
+    unsigned fatCount;
+    uint64_t firstEntrySector, rootSectors, fsInfo, backupBoot;
+};
+
+FatPlaces PlacesOf(const structures::FatBootSector &f)
+{
+    const bool fat32 = f.kind == structures::BootSectorKind::Fat32;
+    return {false, f.reservedSectors, f.sectorsPerFat, f.fatCount, f.firstDataSector - f.rootDirSectors,
+            f.rootDirSectors, fat32 ? f.fsInfoSector : 0u, fat32 ? f.backupBootSector : 0u};
+}
+
+FatPlaces PlacesOf(const structures::ExfatBootSector &x)
+{
+    return {true, x.fatOffset, x.fatLength, x.fatCount, x.clusterHeapOffset, 0, 0, 0};
+}
 
 class FatLayout final : public FileSystemLayout {
 public:
-    FatLayout(TSK_FS_INFO *fs, const unsigned char *boot) : fs_(fs)
-    {
-        exfat_ = fs->ftype == TSK_FS_TYPE_EXFAT;
-        if (exfat_) {
-            firstFat_ = ReadLe32(boot + kExfatFatOffsetAt);
-            sectorsPerFat_ = ReadLe32(boot + kExfatFatLengthAt);
-            fatCount_ = boot[kExfatFatCountAt];
-            firstEntrySector_ = ReadLe32(boot + kExfatHeapOffsetAt);
-            return;
-        }
-        firstFat_ = ReadLe16(boot + kBpbOffset + kBpbReservedSectorsAt);
-        fatCount_ = boot[kBpbOffset + kBpbFatCountAt];
-        sectorsPerFat_ = ReadLe16(boot + kBpbOffset + kBpbSectorsPerFatAt);
-        if (sectorsPerFat_ == 0) {
-            sectorsPerFat_ = ReadLe32(boot + kFat32SectorsPerFatAt);
-            fsInfo_ = ReadLe16(boot + kFsInfoSectorAt);
-            backupBoot_ = ReadLe16(boot + kBackupBootSectorAt);
-        }
-        const uint64_t rootEntries = ReadLe16(boot + kBpbOffset + kBpbRootEntriesAt);
-        firstEntrySector_ = firstFat_ + uint64_t(fatCount_) * sectorsPerFat_;
-        rootSectors_ = (rootEntries * 32 + 511) / 512;
-    }
+    FatLayout(TSK_FS_INFO *fs, const FatPlaces &places) : fs_(fs), p_(places) {}
 
     std::optional<RecordPlace> RecordOf(uint64_t inode) const override
     {
         if (inode < kFirstEntryInode || Synthetic(inode))
             return std::nullopt;
         const uint64_t index = inode - kFirstEntryInode;
-        return RecordPlace{{firstEntrySector_ + index / kEntriesPerSector, 1}, index % kEntriesPerSector * 32,
+        return RecordPlace{{p_.firstEntrySector + index / kEntriesPerSector, 1}, index % kEntriesPerSector * 32,
                            OwnerKind::Entry};
     }
 
     void AddAreas(VolumeIndex *index) const override
     {
         index->AddArea("boot sector", {0, 1});
-        if (exfat_) {
-            index->AddArea("boot region", {1, kExfatBootRegion - 1});
-            index->AddArea("backup boot region", {kExfatBootRegion, kExfatBootRegion});
+        if (p_.exfat) {
+            index->AddArea("boot region", {1, kExfatBootRegionSectors - 1});
+            index->AddArea("backup boot region", {kExfatBootRegionSectors, kExfatBootRegionSectors});
         } else {
-            index->AddArea("reserved sectors", {1, firstFat_ > 1 ? firstFat_ - 1 : 0});
-            if (fsInfo_ != 0 && fsInfo_ < firstFat_)
-                index->AddArea("FSInfo", {fsInfo_, 1});
-            if (backupBoot_ != 0 && backupBoot_ < firstFat_)
-                index->AddArea("backup boot sector", {backupBoot_, 1});
-            index->AddArea("root directory", {firstEntrySector_, rootSectors_});
+            index->AddArea("reserved sectors", {1, p_.firstFat > 1 ? p_.firstFat - 1 : 0});
+            if (p_.fsInfo != 0 && p_.fsInfo < p_.firstFat)
+                index->AddArea("FSInfo", {p_.fsInfo, 1});
+            if (p_.backupBoot != 0 && p_.backupBoot < p_.firstFat)
+                index->AddArea("backup boot sector", {p_.backupBoot, 1});
+            index->AddArea("root directory", {p_.firstEntrySector, p_.rootSectors});
         }
-        for (unsigned i = 0; i < fatCount_ && i < 8; ++i)
-            index->AddArea("FAT " + std::to_string(i + 1), {firstFat_ + uint64_t(i) * sectorsPerFat_, sectorsPerFat_});
+        for (unsigned i = 0; i < p_.fatCount && i < 8; ++i)
+            index->AddArea("FAT " + std::to_string(i + 1),
+                           {p_.firstFat + uint64_t(i) * p_.sectorsPerFat, p_.sectorsPerFat});
     }
 
     const char *AreaOfFile(uint64_t inode) const override
@@ -84,19 +77,12 @@ public:
     // $MBR, $FAT1, $FAT2 and $OrphanFiles come after the last inode an entry can have.
     bool Synthetic(uint64_t inode) const override
     {
-        return inode + fatCount_ + 2 > fs_->last_inum;
+        return inode + p_.fatCount + 2 > fs_->last_inum;
     }
 
 private:
     TSK_FS_INFO *fs_;
-    bool exfat_ = false;
-    uint64_t firstFat_ = 0;
-    uint64_t sectorsPerFat_ = 0;
-    unsigned fatCount_ = 0;
-    uint64_t firstEntrySector_ = 0;
-    uint64_t rootSectors_ = 0;
-    uint64_t fsInfo_ = 0;
-    uint64_t backupBoot_ = 0;
+    FatPlaces p_;
 };
 
 }  // namespace
@@ -106,7 +92,12 @@ std::unique_ptr<FileSystemLayout> FatLayoutOf(TSK_FS_INFO *fs)
     unsigned char boot[512];
     if (fs->block_size != 512 || tsk_fs_read(fs, 0, reinterpret_cast<char *>(boot), sizeof boot) != sizeof boot)
         return nullptr;
-    return std::make_unique<FatLayout>(fs, boot);
+    structures::ExfatBootSector exfat;
+    structures::FatBootSector fat;
+    if (fs->ftype == TSK_FS_TYPE_EXFAT)
+        return structures::DecodeExfatBootSector(boot, &exfat) ? std::make_unique<FatLayout>(fs, PlacesOf(exfat))
+                                                              : nullptr;
+    return structures::DecodeFatBootSector(boot, &fat) ? std::make_unique<FatLayout>(fs, PlacesOf(fat)) : nullptr;
 }
 
 }  // namespace filesystems

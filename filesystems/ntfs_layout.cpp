@@ -4,8 +4,8 @@
 #include <tsk/libtsk.h>
 #include <tsk/fs/tsk_ntfs.h>
 
+#include "boot_sector_decoding.h"
 #include "file_system_layout.h"
-#include "little_endian_fields.h"
 
 namespace filesystems {
 
@@ -16,7 +16,10 @@ constexpr unsigned kMostMftRuns = 1u << 16;
 
 class NtfsLayout final : public FileSystemLayout {
 public:
-    explicit NtfsLayout(TSK_FS_INFO *fs) : fs_(fs), ntfs_(reinterpret_cast<NTFS_INFO *>(fs)) {}
+    NtfsLayout(TSK_FS_INFO *fs, const std::optional<structures::NtfsBootSector> &boot)
+        : fs_(fs), ntfs_(reinterpret_cast<NTFS_INFO *>(fs)), boot_(boot)
+    {
+    }
 
     std::optional<RecordPlace> RecordOf(uint64_t inode) const override
     {
@@ -40,10 +43,13 @@ public:
     void AddAreas(VolumeIndex *index) const override
     {
         index->AddArea("boot sector", {0, 1});
-        // The backup lies in the sector after the last one the volume counts.
-        const uint64_t volumeSectors = uint64_t(ReadLe32(ntfs_->fs->vol_size_s)) | uint64_t(ReadLe32(ntfs_->fs->vol_size_s + 4)) << 32;
-        if (volumeSectors != 0 && volumeSectors < UINT64_MAX)
-            index->AddArea("backup boot sector", {volumeSectors, 1});
+        // The backup lies in the sector after the last one the volume counts, in the
+        // volume's own sectors; 128 bits, so no count can wrap.
+        if (!boot_ || boot_->totalSectors == 0 || boot_->bytesPerSector < 512)
+            return;
+        const unsigned __int128 backupByte = (unsigned __int128)boot_->totalSectors * boot_->bytesPerSector;
+        if (backupByte / 512 < UINT64_MAX)
+            index->AddArea("backup boot sector", {uint64_t(backupByte / 512), boot_->bytesPerSector / 512u});
     }
 
     const char *AreaOfFile(uint64_t inode) const override
@@ -63,13 +69,19 @@ public:
 private:
     TSK_FS_INFO *fs_;
     NTFS_INFO *ntfs_;
+    std::optional<structures::NtfsBootSector> boot_;  // none when the decoder distrusts it
 };
 
 }  // namespace
 
 std::unique_ptr<FileSystemLayout> NtfsLayoutOf(TSK_FS_INFO *fs)
 {
-    return std::make_unique<NtfsLayout>(fs);
+    unsigned char boot[512];
+    structures::NtfsBootSector decoded;
+    if (tsk_fs_read(fs, 0, reinterpret_cast<char *>(boot), sizeof boot) == ssize_t(sizeof boot) &&
+        structures::DecodeNtfsBootSector(boot, &decoded))
+        return std::make_unique<NtfsLayout>(fs, decoded);
+    return std::make_unique<NtfsLayout>(fs, std::nullopt);
 }
 
 }  // namespace filesystems

@@ -5,7 +5,7 @@
 
 #include "exfat_boot_sector_layout.h"
 #include "fat_boot_sector_layout.h"
-#include "le64_field.h"
+#include "little_endian_fields.h"
 
 namespace structures {
 

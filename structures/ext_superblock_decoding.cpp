@@ -26,6 +26,7 @@ bool DecodeExtSuperblock(const unsigned char *s, ExtSuperblock *out)
     sb.compat = ReadLe32(s + kExtFeatureCompatAt);
     sb.incompat = ReadLe32(s + kExtFeatureIncompatAt);
     sb.roCompat = ReadLe32(s + kExtFeatureRoCompatAt);
+    sb.journalInode = ReadLe32(s + kExtJournalInodeAt);
     std::memcpy(sb.uuid, s + kExtUuidAt, sizeof sb.uuid);
     const char *name = reinterpret_cast<const char *>(s + kExtVolumeNameAt);
     sb.volumeName.assign(name, strnlen(name, kExtVolumeNameLength));
@@ -33,9 +34,11 @@ bool DecodeExtSuperblock(const unsigned char *s, ExtSuperblock *out)
     sb.blocksCount = ReadLe32(s + kExtBlocksCountAt) | (wide ? uint64_t(ReadLe32(s + kExtBlocksCountHighAt)) << 32 : 0);
     sb.descriptorSize = wide ? ReadLe16(s + kExtDescriptorSizeAt) : kExtSmallDescriptor;
     // A group's block bitmap is one block: it cannot cover more blocks than it has bits.
+    // A 64-bit volume's descriptors hold the high halves, so they are 64 bytes at least;
+    // e2fsprogs and the kernel refuse any other size as they do (fsstat reads 32).
     if (sb.blocksPerGroup == 0 || sb.blocksPerGroup > 8 * sb.blockSize || sb.blocksCount <= sb.firstDataBlock ||
-        sb.descriptorSize < kExtSmallDescriptor || sb.descriptorSize > sb.blockSize ||
-        (sb.descriptorSize & (sb.descriptorSize - 1)) != 0)
+        sb.descriptorSize < (wide ? kExtLargeDescriptor : kExtSmallDescriptor) ||
+        sb.descriptorSize > kExtLargestDescriptor || (sb.descriptorSize & (sb.descriptorSize - 1)) != 0)
         return false;
     sb.groupCount = (sb.blocksCount - sb.firstDataBlock + sb.blocksPerGroup - 1) / sb.blocksPerGroup;
     *out = sb;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "crc32.h"
-#include "le64_field.h"
+#include "little_endian_fields.h"
 #include "sector_size.h"
 
 namespace structures {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fat_boot_sector_layout.h"
-#include "le64_field.h"
+#include "little_endian_fields.h"
 #include "ntfs_boot_sector_layout.h"
 
 namespace structures {

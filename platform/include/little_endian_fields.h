@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// Little-endian fields of on-disk records (boot sectors, partition entries, device
-// parameter records). Byte by byte, so neither alignment nor the host's order matters.
+// Little-endian fields of on-disk records (boot sectors, partition entries, GPT headers,
+// device parameter records). Byte by byte, so neither alignment nor the host's order matters.
 #ifndef TARVIN_LITTLE_ENDIAN_FIELDS_H
 #define TARVIN_LITTLE_ENDIAN_FIELDS_H
 
@@ -15,6 +15,11 @@ inline uint32_t ReadLe32(const unsigned char *p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline uint64_t ReadLe64(const unsigned char *p)
+{
+    return static_cast<uint64_t>(ReadLe32(p)) | (static_cast<uint64_t>(ReadLe32(p + 4)) << 32);
 }
 
 inline void WriteLe16(unsigned char *p, uint16_t value)

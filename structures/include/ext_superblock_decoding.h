@@ -17,6 +17,7 @@ struct ExtSuperblock {
     uint32_t revision = 0;
     uint16_t inodeSize = 0;
     uint32_t compat = 0, incompat = 0, roCompat = 0;
+    uint32_t journalInode = 0;   // 0 without a journal in an inode
     unsigned char uuid[16] = {};
     std::string volumeName;      // up to its first NUL
     uint16_t descriptorSize = 0; // 32, or the superblock's own on 64-bit file systems

@@ -9,6 +9,7 @@
 
 #include "boot_sector_decoding.h"
 #include "crc32.h"
+#include "ext_superblock_decoding.h"
 #include "gpt_decoding.h"
 #include "landmarks.h"
 #include "little_endian_fields.h"
@@ -140,6 +141,40 @@ TEST(HostileBootSectors, PlacesPastTheVolumeAreLeftOut)
     for (const structures::Landmark &m : structures::FindVolumeLandmarks(disk.Reader(), UINT64_MAX))
         fats += m.name.starts_with("FAT ");
     EXPECT_EQ(fats, 4u);
+}
+
+// The descriptor sizes e2fsprogs opens a volume with, and those it refuses (fsstat reads
+// a 64-bit volume's 0 as 32 and misplaces every group past the first).
+TEST(HostileSuperblocks, DescriptorSizesE2fsprogsRefusesAreNotTrusted)
+{
+    struct Case {
+        uint32_t incompat;
+        uint16_t said;
+        bool trusted;
+        uint16_t used;
+    };
+    const Case cases[] = {
+        {0, 0, true, 32},     {0, 64, true, 32},    {0x80, 64, true, 64},  {0x80, 1024, true, 1024},
+        {0x80, 0, false, 0},  {0x80, 32, false, 0}, {0x80, 96, false, 0},  {0x80, 2048, false, 0},
+    };
+    for (const Case &c : cases) {
+        unsigned char sb[1024] = {};
+        WriteLe32(sb + 4, 65536);   // blocks
+        WriteLe32(sb + 24, 2);      // 4096-byte blocks
+        WriteLe32(sb + 32, 32768);  // blocks per group
+        WriteLe32(sb + 40, 8192);   // inodes per group
+        WriteLe16(sb + 56, 0xEF53);
+        WriteLe32(sb + 76, 1);
+        WriteLe16(sb + 88, 256);
+        WriteLe32(sb + 96, c.incompat);
+        WriteLe16(sb + 254, c.said);
+        structures::ExtSuperblock decoded;
+        ASSERT_EQ(structures::DecodeExtSuperblock(sb, &decoded), c.trusted) << c.incompat << " " << c.said;
+        if (c.trusted) {
+            EXPECT_EQ(decoded.descriptorSize, c.used) << c.said;
+            EXPECT_EQ(decoded.groupCount, 2u);
+        }
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file_io.h"
+#include "gpt_layout.h"
 #include "little_endian_fields.h"
 #include "mbr_layout.h"
 
@@ -19,8 +20,6 @@ namespace {
 constexpr uint64_t kMiB = 1024 * 1024;
 constexpr unsigned kLongestChain = 128;          // EBRs followed at most
 constexpr uint64_t kLargestGptEntries = 4 * kMiB;  // of entry array copied at most
-
-uint64_t ReadLe64(const unsigned char *p) { return uint64_t(ReadLe32(p + 4)) << 32 | ReadLe32(p); }
 
 class ProbeCopy {
 public:
@@ -84,22 +83,22 @@ public:
     Status gpt()
     {
         std::vector<unsigned char> header;
-        if (copySector(1, &header).failed() || std::memcmp(header.data(), "EFI PART", 8) != 0)
+        if (copySector(1, &header).failed() || std::memcmp(header.data(), kGptSignature, kGptSignatureLength) != 0)
             return Status::Ok();
-        const uint64_t entriesSector = ReadLe64(header.data() + 72);
-        const uint64_t entryCount = ReadLe32(header.data() + 80);
-        const uint64_t entrySize = ReadLe32(header.data() + 84);
-        if (entrySize < 128 || entrySize > 4096 || entryCount * entrySize > kLargestGptEntries ||
+        const uint64_t entriesSector = ReadLe64(header.data() + kGptEntriesLbaAt);
+        const uint64_t entryCount = ReadLe32(header.data() + kGptEntryCountAt);
+        const uint64_t entrySize = ReadLe32(header.data() + kGptEntrySizeAt);
+        if (entrySize < kGptSmallestEntry || entrySize > 4096 || entryCount * entrySize > kLargestGptEntries ||
             entriesSector > bytes_ / sectorSize_)
             return Status::Ok();
         std::vector<unsigned char> entries;
         if (copy(entriesSector * sectorSize_, entryCount * entrySize, &entries).failed())
             return Status::Ok();
-        static const unsigned char kUnused[16] = {};
+        static const unsigned char kUnused[kGuidLength] = {};
         for (uint64_t i = 0; (i + 1) * entrySize <= entries.size(); ++i) {
             const unsigned char *entry = entries.data() + i * entrySize;
-            if (std::memcmp(entry, kUnused, sizeof(kUnused)) != 0)
-                if (Status rc = partitionStart(ReadLe64(entry + 32)); rc.failed())
+            if (std::memcmp(entry + kGptEntryTypeGuidAt, kUnused, sizeof(kUnused)) != 0)
+                if (Status rc = partitionStart(ReadLe64(entry + kGptEntryFirstLbaAt)); rc.failed())
                     return rc;
         }
         return Status::Ok();

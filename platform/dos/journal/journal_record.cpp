@@ -29,8 +29,6 @@ static_assert(kAtDeviceStart + 8 == kAddressSize, "the address ends with the dev
 constexpr size_t kAtTrailerLength = 4, kAtTrailerNumber = 8;
 static_assert(kAtTrailerNumber + 8 == kJournalTrailerSize, "the trailer ends with the entry number");
 
-uint64_t GetLe64(const unsigned char *p) { return uint64_t(ReadLe32(p)) | (uint64_t(ReadLe32(p + 4)) << 32); }
-
 void PutLe64(unsigned char *p, uint64_t v)
 {
     WriteLe32(p, uint32_t(v));
@@ -151,9 +149,9 @@ size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalE
         return 0;
 
     JournalEntry e;
-    e.number = GetLe64(data + kAtNumber);
-    e.time = int64_t(GetLe64(data + kAtTime));
-    e.offset = GetLe64(data + kAtOffset);
+    e.number = ReadLe64(data + kAtNumber);
+    e.time = int64_t(ReadLe64(data + kAtTime));
+    e.offset = ReadLe64(data + kAtOffset);
     e.oldSum = ReadLe32(data + kAtOldSum);
     const unsigned char *p = data + kJournalHeaderSize;
     e.path.assign(reinterpret_cast<const char *>(p), pathLength);
@@ -163,10 +161,10 @@ size_t DecodeJournalRecord(const unsigned char *data, size_t available, JournalE
     e.askedOffset = e.offset;
     e.askedCount = uint32_t(count);
     if (addressSize != 0) {
-        e.askedOffset = GetLe64(p + kAtAskedOffset);
+        e.askedOffset = ReadLe64(p + kAtAskedOffset);
         e.askedCount = ReadLe32(p + kAtAskedCount);
         e.address.device = static_cast<char>(p[kAtDevice]);
-        e.address.deviceStart = GetLe64(p + kAtDeviceStart);
+        e.address.deviceStart = ReadLe64(p + kAtDeviceStart);
         p += kAddressSize;
         // The write asked for lies inside what was journaled.
         const uint64_t lead = e.askedOffset - e.offset;
@@ -189,7 +187,7 @@ bool DecodeJournalTrailer(const unsigned char *trailer, uint32_t *recordLength, 
     if (std::memcmp(trailer, kTrailerMagic, sizeof kTrailerMagic) != 0)
         return false;
     *recordLength = ReadLe32(trailer + kAtTrailerLength);
-    *number = GetLe64(trailer + kAtTrailerNumber);
+    *number = ReadLe64(trailer + kAtTrailerNumber);
     return *recordLength >= kJournalHeaderSize + kJournalTrailerSize;
 }
 
@@ -210,9 +208,9 @@ SegmentScan ScanJournalSegment(const unsigned char *data, size_t size,
         damage.from = at;
         damage.to = NextIntactRecord(data, size, at + 1, &entry);
         const size_t framed = FramedLength(data + at, size - at);
-        const uint64_t number = framed ? GetLe64(data + at + kAtNumber) : 0;
+        const uint64_t number = framed ? ReadLe64(data + at + kAtNumber) : 0;
         // Two copies of the number that agree name the entry the damaged record was.
-        if (framed && number == GetLe64(data + at + framed - kJournalTrailerSize + kAtTrailerNumber)) {
+        if (framed && number == ReadLe64(data + at + framed - kJournalTrailerSize + kAtTrailerNumber)) {
             damage.number = number;
             damage.whole = at + framed == damage.to;
             scan.lastNumber = std::max(scan.lastNumber, number);
