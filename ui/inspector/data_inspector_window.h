@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: Apache-2.0
+// Window 1100, the data inspector: the bytes at the edit control's caret read as
+// numbers, dates, a GUID and a CHS address, redrawn as the caret moves.
+#ifndef TARVIN_DATA_INSPECTOR_WINDOW_H
+#define TARVIN_DATA_INSPECTOR_WINDOW_H
+
+#include "pmwin.h"
+
+// Opens the window (made on first use) beside the main window, or brings it back.
+void ShowDataInspector();
+// The caret moved or the run changed: an open window redraws.
+void FollowCaret();
+// The inspector's frame, NULLHANDLE until it was first opened.
+HWND DataInspectorFrame();
+
+#endif
