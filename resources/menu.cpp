@@ -24,7 +24,6 @@ const MenuItemTemplate kItems[] = {
     {1, MIS_TEXT, kCmdNextRun, "~Nächste Sektoren\tCtrl+Bild ab"},
     {1, MIS_TEXT, kCmdPreviousRun, "~Vorige Sektoren\tCtrl+Bild auf"},
     {0, MIS_SUBMENU | MIS_TEXT, kMenuGoTo, "~Gehe zu"},
-    {1, MIS_TEXT, kCmdGoToFile, "~Datei..."},
     {0, MIS_SUBMENU | MIS_TEXT, kMenuHelp, "~Hilfe"},
     {1, MIS_TEXT, kCmdAbout, "~Über..."},
 };

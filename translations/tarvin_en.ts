@@ -328,7 +328,7 @@ Version %s</translation>
 </context>
 <context>
     <name>Tarvin</name>
-    <!-- Gehe zu, the file dialog, the GPT and extended boot sector views, the data inspector -->
+    <!-- Gehe zu and its landmarks, the GPT and extended boot sector views, the data inspector -->
     <message>
         <source>Darstellung als GPT</source>
         <translation>As GPT</translation>
@@ -344,10 +344,6 @@ Version %s</translation>
     <message>
         <source>~Gehe zu</source>
         <translation>~Go to</translation>
-    </message>
-    <message>
-        <source>~Datei...</source>
-        <translation>~File...</translation>
     </message>
     <message>
         <source>GPT-Kopf</source>

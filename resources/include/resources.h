@@ -29,10 +29,9 @@ constexpr ULONG kCmdFindNext = 132;
 constexpr ULONG kCmdFindPrevious = 133;
 constexpr ULONG kCmdNextRun = 134;
 constexpr ULONG kCmdPreviousRun = 135;
-// "~Gehe zu": the file dialog, then the landmarks of the current drive and its disk,
-// added at run time with ids from the range below.
+// "~Gehe zu": the landmarks of the current drive and its disk, added at run time with
+// ids from the range below.
 constexpr ULONG kMenuGoTo = 140;
-constexpr ULONG kCmdGoToFile = 141;
 constexpr ULONG kCmdFirstLandmark = 2000;
 constexpr ULONG kCmdLastLandmark = 2999;
 
@@ -115,15 +114,6 @@ constexpr ULONG kIdProgressSector = 711;
 constexpr ULONG kIdProgressSpeed = 712;
 constexpr ULONG kIdProgressTimeLeft = 713;
 constexpr ULONG kIdProgressCancel = 720;
-
-// Dialog 800: the current drive's directory tree and the runs of the file picked.
-constexpr ULONG kDlgFileTree = 800;
-constexpr ULONG kIdFileTreeLabel = 810;
-constexpr ULONG kIdFileTreeList = 811;
-constexpr ULONG kIdFileRunsLabel = 812;
-constexpr ULONG kIdFileRunsList = 813;
-constexpr ULONG kIdFileTreeOpen = 820;
-constexpr ULONG kIdFileTreeClose = 821;
 
 // Window 1100: the data inspector beside the main window.
 constexpr ULONG kWinDataInspector = 1100;

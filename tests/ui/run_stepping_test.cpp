@@ -178,7 +178,6 @@ TEST(MenuAndAccelerators, SearchAndGoToStandBeforeHelpAndTheOthersAreUnchanged)
         {1, MIS_TEXT, 134, "~N\x84" "chste Sektoren\tCtrl+Bild ab"},
         {1, MIS_TEXT, 135, "~Vorige Sektoren\tCtrl+Bild auf"},
         {0, MIS_SUBMENU | MIS_TEXT, 140, "~Gehe zu"},
-        {1, MIS_TEXT, 141, "~Datei..."},
         {0, MIS_SUBMENU | MIS_TEXT, 120, "~Hilfe"},
         {1, MIS_TEXT, 121, "~\x9A" "ber..."},
     };

@@ -44,7 +44,9 @@ bool CaretByte(uint32_t count, uint32_t *index)
     return true;
 }
 
-std::vector<std::string> InspectorLines()
+}  // namespace
+
+std::vector<std::string> DataInspectorLines()
 {
     uint32_t index = 0;
     if (!CaretByte(sessionState.sectorCount, &index))
@@ -61,6 +63,8 @@ std::vector<std::string> InspectorLines()
     return lines;
 }
 
+namespace {
+
 void Paint(HWND window)
 {
     RECTL update;
@@ -69,7 +73,7 @@ void Paint(HWND window)
     RECTL whole;
     WinQueryWindowRect(window, &whole);
     int depth = 20;
-    for (const std::string &line : InspectorLines()) {
+    for (const std::string &line : DataInspectorLines()) {
         RECTL rect = {5, whole.yTop - depth, whole.xRight, whole.yTop};
         WinDrawText(hps, -1, line.c_str(), &rect, 0, 0, DT_LEFT | DT_BOTTOM | DT_TEXTATTRS);
         depth += kLineStep;

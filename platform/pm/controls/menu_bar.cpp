@@ -75,8 +75,7 @@ MRESULT MenuBarMessage(QMenuBar *menuBar, HWND frame, ULONG msg, MPARAM mp1, MPA
         item->deleteLater();
         return MRFROMLONG(TRUE);
     }
-    QAction *pullDown = FindMenuItem(menuBar, SHORT1FROMMP(mp1), &holder);
-    QMenu *menu = pullDown && !holder ? pullDown->menu() : nullptr;
+    QMenu *menu = FindPullDown(menuBar, SHORT1FROMMP(mp1));
     if (!menu)
         return MRFROMLONG(FALSE);
     const ULONG id = SHORT2FROMMP(mp1);
@@ -84,6 +83,14 @@ MRESULT MenuBarMessage(QMenuBar *menuBar, HWND frame, ULONG msg, MPARAM mp1, MPA
     action->setProperty(kItemIdProperty, QVariant::fromValue(id));
     QObject::connect(action, &QAction::triggered, [frame, id] { PostCommand(frame, id); });
     return MRFROMLONG(TRUE);
+}
+
+QMenu *FindPullDown(QMenuBar *menuBar, ULONG id)
+{
+    for (QAction *top : menuBar->actions())
+        if (top->menu() && top->property(kItemIdProperty).value<ULONG>() == id)
+            return top->menu();
+    return nullptr;
 }
 
 QAction *FindMenuItem(QMenuBar *menuBar, ULONG id, QMenu **holder)
