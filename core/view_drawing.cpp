@@ -4,7 +4,9 @@
 // there is no sector buffer, and nothing is drawn.
 #include "overlay_window.h"
 #include "session.h"
+#include "shown_run.h"
 #include "shown_text.h"
+#include "structure_view_lines.h"
 #include "view_lines.h"
 
 namespace {
@@ -40,4 +42,13 @@ void DrawInterpretation(HWND window, HPS hps, int32_t viewMode)
         DrawPartitionTable(window, hps);
     else if (viewMode == kViewBootSector)
         DrawBootSector(window, hps);
+    else if (sessionState.sectorBuffer == nullptr)
+        return;
+    // The GPT's entries follow its header in the run: the whole run is handed over.
+    else if (viewMode == kViewGpt) {
+        const std::vector<unsigned char> run = ShownRunBytes(hwndClient, sessionState.sectorCount);
+        DrawViewLines(window, hps, ComposeGptLines(run.data(), run.size(), kSectorSize, ShownText));
+    }
+    else if (viewMode == kViewExtendedBootSector)
+        DrawViewLines(window, hps, ComposeExtendedBootSectorLines(sessionState.sectorBuffer, ShownText));
 }

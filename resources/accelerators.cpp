@@ -44,9 +44,13 @@ const AccelEntry kEntries[] = {
     {kCtrl, 'G', kCmdFindNext},
     {kCtrlShift, 'g', kCmdFindPrevious},
     {kCtrlShift, 'G', kCmdFindPrevious},
+    {kCtrl, 'i', kCmdDataInspector},
+    {kCtrl, 'I', kCmdDataInspector},
+    {kCtrlShift, 'i', kCmdDataInspector},
+    {kCtrlShift, 'I', kCmdDataInspector},
 };
 
-static_assert(sizeof kEntries / sizeof kEntries[0] == 29);
+static_assert(sizeof kEntries / sizeof kEntries[0] == 33);
 
 }  // namespace
 

@@ -620,6 +620,386 @@ Version %s</translation>
     </message>
 </context>
 <context>
+    <name>Tarvin</name>
+    <!-- Gehe zu and its landmarks, the GPT and extended boot sector views, the data inspector -->
+    <message>
+        <source>Darstellung als GPT</source>
+        <translation>As GPT</translation>
+    </message>
+    <message>
+        <source>Darstellung als Boot Sektor (erweitert)</source>
+        <translation>As boot sector (extended)</translation>
+    </message>
+    <message>
+        <source>~Dateninspektor&#9;Ctrl+I</source>
+        <translation>~Data inspector&#9;Ctrl+I</translation>
+    </message>
+    <message>
+        <source>~Gehe zu</source>
+        <translation>~Go to</translation>
+    </message>
+    <message>
+        <source>GPT-Kopf</source>
+        <translation>GPT header</translation>
+    </message>
+    <message>
+        <source>GPT-Tabelle</source>
+        <translation>GPT table</translation>
+    </message>
+    <message>
+        <source>GPT-Kopf (Sicherung)</source>
+        <translation>GPT header (backup)</translation>
+    </message>
+    <message>
+        <source>GPT-Tabelle (Sicherung)</source>
+        <translation>GPT table (backup)</translation>
+    </message>
+    <message>
+        <source>Bootsektor</source>
+        <translation>Boot sector</translation>
+    </message>
+    <message>
+        <source>Bootsektor (Sicherung)</source>
+        <translation>Boot sector (backup)</translation>
+    </message>
+    <message>
+        <source>Hauptverzeichnis</source>
+        <translation>Root directory</translation>
+    </message>
+    <message>
+        <source>MFT-Spiegel</source>
+        <translation>MFT mirror</translation>
+    </message>
+    <message>
+        <source>Gruppendeskriptoren</source>
+        <translation>Group descriptors</translation>
+    </message>
+    <message>
+        <source>Gruppendeskriptoren (Sicherung)</source>
+        <translation>Group descriptors (backup)</translation>
+    </message>
+    <message>
+        <source>Inode-Tabelle</source>
+        <translation>Inode table</translation>
+    </message>
+    <message>
+        <source>Superblock (Sicherung)</source>
+        <translation>Superblock (backup)</translation>
+    </message>
+    <message>
+        <source>GPT-Kopf:</source>
+        <translation>GPT header:</translation>
+    </message>
+    <message>
+        <source>(gültig)</source>
+        <translation>(valid)</translation>
+    </message>
+    <message>
+        <source>(ungültig)</source>
+        <translation>(invalid)</translation>
+    </message>
+    <message>
+        <source>%u Bytes</source>
+        <translation>%u bytes</translation>
+    </message>
+    <message>
+        <source> Der Puffer ist kleiner als ein Sektor.</source>
+        <translation> The buffer is smaller than a sector.</translation>
+    </message>
+    <message>
+        <source>(nicht im Puffer)</source>
+        <translation>(not in the buffer)</translation>
+    </message>
+    <message>
+        <source> Die Partitionseinträge liegen nicht im Puffer.</source>
+        <translation> The partition entries are not in the buffer.</translation>
+    </message>
+    <message>
+        <source> Nr.       Erste LBA      Letzte LBA  Typ</source>
+        <translation> No.       First LBA       Last LBA  Type</translation>
+    </message>
+    <message>
+        <source>       Typ-GUID                             Partitions-GUID</source>
+        <translation>       Type GUID                            Partition GUID</translation>
+    </message>
+    <message>
+        <source>unbekannt</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Signatur</source>
+        <translation>Signature</translation>
+    </message>
+    <message>
+        <source>Kopfgröße</source>
+        <translation>Header size</translation>
+    </message>
+    <message>
+        <source>Kopf-CRC32</source>
+        <translation>Header CRC32</translation>
+    </message>
+    <message>
+        <source>LBA dieses Kopfes</source>
+        <translation>LBA of this header</translation>
+    </message>
+    <message>
+        <source>LBA des anderen Kopfes</source>
+        <translation>LBA of the other header</translation>
+    </message>
+    <message>
+        <source>erste nutzbare LBA</source>
+        <translation>First usable LBA</translation>
+    </message>
+    <message>
+        <source>letzte nutzbare LBA</source>
+        <translation>Last usable LBA</translation>
+    </message>
+    <message>
+        <source>Datenträger-GUID</source>
+        <translation>Disk GUID</translation>
+    </message>
+    <message>
+        <source>LBA der Partitionseinträge</source>
+        <translation>LBA of the partition entries</translation>
+    </message>
+    <message>
+        <source>Anzahl Partitionseinträge</source>
+        <translation>Number of partition entries</translation>
+    </message>
+    <message>
+        <source>Bytes pro Eintrag</source>
+        <translation>Bytes per entry</translation>
+    </message>
+    <message>
+        <source>Einträge-CRC32</source>
+        <translation>Entries CRC32</translation>
+    </message>
+    <message>
+        <source>Bootsektor der logischen Partition (erweitert):</source>
+        <translation>Boot sector of the logical drive (extended):</translation>
+    </message>
+    <message>
+        <source>Dateisystem</source>
+        <translation>File system</translation>
+    </message>
+    <message>
+        <source>Betriebssystem ID</source>
+        <translation>OEM name</translation>
+    </message>
+    <message>
+        <source>Bytes pro Sektor</source>
+        <translation>Bytes per sector</translation>
+    </message>
+    <message>
+        <source>Sektoren pro Cluster</source>
+        <translation>Sectors per cluster</translation>
+    </message>
+    <message>
+        <source>reservierte Sektoren</source>
+        <translation>Reserved sectors</translation>
+    </message>
+    <message>
+        <source>Anzahl FAT's</source>
+        <translation>Number of FATs</translation>
+    </message>
+    <message>
+        <source>maximale Anzahl Einträge im Hauptverzeichnis</source>
+        <translation>Maximum root directory entries</translation>
+    </message>
+    <message>
+        <source>Anzahl Sektoren (16 Bit)</source>
+        <translation>Sectors (16 bit)</translation>
+    </message>
+    <message>
+        <source>Anzahl Sektoren (32 Bit)</source>
+        <translation>Sectors (32 bit)</translation>
+    </message>
+    <message>
+        <source>Media Descriptor</source>
+        <translation>Media descriptor</translation>
+    </message>
+    <message>
+        <source>Sektoren pro FAT (16 Bit)</source>
+        <translation>Sectors per FAT (16 bit)</translation>
+    </message>
+    <message>
+        <source>Sektoren pro FAT (32 Bit)</source>
+        <translation>Sectors per FAT (32 bit)</translation>
+    </message>
+    <message>
+        <source>Sektoren pro Spur</source>
+        <translation>Sectors per track</translation>
+    </message>
+    <message>
+        <source>Anzahl Köpfe</source>
+        <translation>Number of heads</translation>
+    </message>
+    <message>
+        <source>versteckte Sektoren (32 Bit)</source>
+        <translation>Hidden sectors (32 bit)</translation>
+    </message>
+    <message>
+        <source>Cluster des Hauptverzeichnisses</source>
+        <translation>Root directory cluster</translation>
+    </message>
+    <message>
+        <source>Sektor der FSInfo</source>
+        <translation>FSInfo sector</translation>
+    </message>
+    <message>
+        <source>Sektor der Bootsektor-Sicherung</source>
+        <translation>Backup boot sector</translation>
+    </message>
+    <message>
+        <source>Laufwerksnummer</source>
+        <translation>Drive number</translation>
+    </message>
+    <message>
+        <source>erweiterte Kennung</source>
+        <translation>Extended signature</translation>
+    </message>
+    <message>
+        <source>Seriennummer</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Datenträgername</source>
+        <translation>Volume label</translation>
+    </message>
+    <message>
+        <source>Dateisystemtyp</source>
+        <translation>File system type</translation>
+    </message>
+    <message>
+        <source>Anzahl Cluster</source>
+        <translation>Number of clusters</translation>
+    </message>
+    <message>
+        <source>Partitionsoffset (Sektoren)</source>
+        <translation>Partition offset (sectors)</translation>
+    </message>
+    <message>
+        <source>Anzahl Sektoren (64 Bit)</source>
+        <translation>Sectors (64 bit)</translation>
+    </message>
+    <message>
+        <source>erster Sektor der FAT</source>
+        <translation>First sector of the FAT</translation>
+    </message>
+    <message>
+        <source>Sektoren pro FAT</source>
+        <translation>Sectors per FAT</translation>
+    </message>
+    <message>
+        <source>erster Sektor des Cluster-Bereichs</source>
+        <translation>First sector of the cluster heap</translation>
+    </message>
+    <message>
+        <source>belegt</source>
+        <translation>In use</translation>
+    </message>
+    <message>
+        <source>Cluster der MFT</source>
+        <translation>MFT cluster</translation>
+    </message>
+    <message>
+        <source>Cluster des MFT-Spiegels</source>
+        <translation>MFT mirror cluster</translation>
+    </message>
+    <message>
+        <source>Bytes pro MFT-Eintrag</source>
+        <translation>Bytes per MFT record</translation>
+    </message>
+    <message>
+        <source>Bytes pro Indexpuffer</source>
+        <translation>Bytes per index buffer</translation>
+    </message>
+    <message>
+        <source>Dateninspektor</source>
+        <translation>Data inspector</translation>
+    </message>
+    <message>
+        <source>Die Schreibmarke steht auf keinem Byte.</source>
+        <translation>The caret is on no byte.</translation>
+    </message>
+    <message>
+        <source>Byte %u des Puffers:</source>
+        <translation>Byte %u of the buffer:</translation>
+    </message>
+    <message>
+        <source>8 Bit mit Vorzeichen</source>
+        <translation>8 bit signed</translation>
+    </message>
+    <message>
+        <source>8 Bit ohne Vorzeichen</source>
+        <translation>8 bit unsigned</translation>
+    </message>
+    <message>
+        <source>16 Bit (LE) mit Vorzeichen</source>
+        <translation>16 bit (LE) signed</translation>
+    </message>
+    <message>
+        <source>16 Bit (LE) ohne Vorzeichen</source>
+        <translation>16 bit (LE) unsigned</translation>
+    </message>
+    <message>
+        <source>16 Bit (BE) mit Vorzeichen</source>
+        <translation>16 bit (BE) signed</translation>
+    </message>
+    <message>
+        <source>16 Bit (BE) ohne Vorzeichen</source>
+        <translation>16 bit (BE) unsigned</translation>
+    </message>
+    <message>
+        <source>32 Bit (LE) mit Vorzeichen</source>
+        <translation>32 bit (LE) signed</translation>
+    </message>
+    <message>
+        <source>32 Bit (LE) ohne Vorzeichen</source>
+        <translation>32 bit (LE) unsigned</translation>
+    </message>
+    <message>
+        <source>32 Bit (BE) mit Vorzeichen</source>
+        <translation>32 bit (BE) signed</translation>
+    </message>
+    <message>
+        <source>32 Bit (BE) ohne Vorzeichen</source>
+        <translation>32 bit (BE) unsigned</translation>
+    </message>
+    <message>
+        <source>64 Bit (LE) mit Vorzeichen</source>
+        <translation>64 bit (LE) signed</translation>
+    </message>
+    <message>
+        <source>64 Bit (LE) ohne Vorzeichen</source>
+        <translation>64 bit (LE) unsigned</translation>
+    </message>
+    <message>
+        <source>64 Bit (BE) mit Vorzeichen</source>
+        <translation>64 bit (BE) signed</translation>
+    </message>
+    <message>
+        <source>64 Bit (BE) ohne Vorzeichen</source>
+        <translation>64 bit (BE) unsigned</translation>
+    </message>
+    <message>
+        <source>DOS-Datum</source>
+        <translation>DOS date</translation>
+    </message>
+    <message>
+        <source>DOS-Zeit</source>
+        <translation>DOS time</translation>
+    </message>
+    <message>
+        <source>Unix-Zeit (32 Bit)</source>
+        <translation>Unix time (32 bit)</translation>
+    </message>
+    <message>
+        <source>CHS (gepackt)</source>
+        <translation>CHS (packed)</translation>
+    </message>
+</context>
+<context>
     <name>pmwin</name>
     <!-- The window system's own texts -->
     <message>

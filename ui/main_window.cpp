@@ -5,11 +5,14 @@
 #include <string>
 
 #include "conversion_dialog.h"
+#include "data_inspector_window.h"
+#include "landmark_menu.h"
 #include "find_commands.h"
 #include "range_menu.h"
 #include "hex_dump_typing.h"
 #include "messages.h"
 #include "overlay_window.h"
+#include "partition_row_jump.h"
 #include "partition_dialog.h"
 #include "program.h"
 #include "resources.h"
@@ -23,7 +26,8 @@
 // sides, and here, where both are seen, they are held equal.
 static_assert(kEditControlId == kIdEditControl, "the core reads and saves through the client's edit control");
 static_assert(kViewHex == kCmdViewHex && kViewPartitionTable == kCmdViewPartitionTable &&
-                  kViewBootSector == kCmdViewBootSector,
+                  kViewBootSector == kCmdViewBootSector && kViewGpt == kCmdViewGpt &&
+                  kViewExtendedBootSector == kCmdViewExtendedBootSector,
               "a view command is stored as the view code it shows");
 
 namespace {
@@ -57,6 +61,7 @@ bool ReadSessionRun(HWND window)
     const RunDevice device = FindRunDevice(sessionState.currentDrive, sessionState.accessMethod);
     const std::string text = PositionText(device, sessionState.startSector, sessionState.sectorCount);
     WinSetWindowText(positionLine, text.c_str());
+    FollowCaret();
     return true;
 }
 
@@ -74,6 +79,7 @@ void CreateChildren(HWND client)
     WinRegisterClass(anchorBlock, kOverlayClass, OverlayWindowProc,
                      CS_CLIPCHILDREN | CS_SIZEREDRAW, 0);
     partitionView = CreateChild(client, kOverlayClass, "", 0, 0, 0, 0, 0, kIdPartitionView);
+    TakePartitionRowClicks(partitionView);
     bootView = CreateChild(client, kOverlayClass, "", 0, 0, 0, 0, 0, kIdBootView);
     SetViewFonts(client);
     ForgetSearches();
@@ -160,6 +166,12 @@ MRESULT ClientWindowProc(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_ERASEBACKGROUND:
         return MRFROMLONG(TRUE);
     case WM_INITMENU:
+        if (SHORT1FROMMP(mp1) == kMenuGoTo)
+            RefreshLandmarkMenu(hwndFrame);
+        return 0;
+    case WM_CONTROL:
+        if (SHORT1FROMMP(mp1) == kIdEditControl && SHORT2FROMMP(mp1) == MLN_CARETMOVED)
+            FollowCaret();
         return 0;
     case WM_COMMAND:
         HandleCommand(window, msg, mp1, mp2);
@@ -185,8 +197,13 @@ MRESULT HandleCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
     case kCmdViewHex:
     case kCmdViewPartitionTable:
     case kCmdViewBootSector:
+    case kCmdViewGpt:
+    case kCmdViewExtendedBootSector:
         sessionState.viewMode = static_cast<int32_t>(command);
         ShowView(sessionState.viewMode);
+        break;
+    case kCmdDataInspector:
+        ShowDataInspector();
         break;
     case kCmdAbout:
         ShowMessage(MsgAbout, MsgStyleNotice);
@@ -221,6 +238,8 @@ MRESULT HandleCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
         FindAgain(window, command == kCmdFindNext);
         break;
     default:
+        if (GoToLandmark(window, command))
+            break;
         return WinDefWindowProc(window, msg, mp1, mp2);
     }
     return 0;
@@ -238,22 +257,28 @@ void ShowView(int32_t view)
         WinShowWindow(positionLine, TRUE);
         WinSetFocus(HWND_DESKTOP, editControl);
         break;
+    // The GPT shares the partition table's window and the extended boot sector the
+    // boot sector's: each draws the view mode, and is redrawn when that changes.
     case kViewPartitionTable:
+    case kViewGpt:
         WinShowWindow(editControl, FALSE);
         WinShowWindow(bootView, FALSE);
         WinShowWindow(saveButton, FALSE);
         WinShowWindow(readButton, FALSE);
         WinShowWindow(positionLine, FALSE);
         WinShowWindow(partitionView, TRUE);
+        WinInvalidateRect(partitionView, nullptr, FALSE);
         WinSetFocus(HWND_DESKTOP, partitionView);
         break;
     case kViewBootSector:
+    case kViewExtendedBootSector:
         WinShowWindow(editControl, FALSE);
         WinShowWindow(saveButton, FALSE);
         WinShowWindow(readButton, FALSE);
         WinShowWindow(positionLine, FALSE);
         WinShowWindow(partitionView, FALSE);
         WinShowWindow(bootView, TRUE);
+        WinInvalidateRect(bootView, nullptr, FALSE);
         WinSetFocus(HWND_DESKTOP, bootView);
         break;
     default:

@@ -15,6 +15,8 @@
 constexpr int32_t kViewHex = 111;
 constexpr int32_t kViewPartitionTable = 112;
 constexpr int32_t kViewBootSector = 113;
+constexpr int32_t kViewGpt = 114;
+constexpr int32_t kViewExtendedBootSector = 115;
 
 struct SessionState {
     unsigned char *sectorBuffer;   // 512 bytes between reads and saves

@@ -69,7 +69,7 @@ void AddExfat(const structures::ExfatBootSector &x, const unsigned char *sector,
     lines->Field("Sektoren pro Cluster", Number(uint64_t(1) << x.sectorsPerClusterShift));
     lines->Field("Anzahl FAT's", Number(x.fatCount));
     lines->Field("Laufwerksnummer", Hex2(x.driveSelect));
-    lines->Field("belegt", x.percentInUse <= 100 ? Formatted("%u %%", x.percentInUse) : "unbekannt");
+    lines->Field("belegt", x.percentInUse <= 100 ? Formatted("%u %%", x.percentInUse) : lines->Shown("unbekannt"));
 }
 
 void AddNtfs(const structures::NtfsBootSector &n, const unsigned char *sector, LineStack *lines)
@@ -84,8 +84,8 @@ void AddNtfs(const structures::NtfsBootSector &n, const unsigned char *sector, L
     lines->Field("Anzahl Sektoren (64 Bit)", Number(n.totalSectors));
     lines->Field("Cluster der MFT", Number(n.mftCluster));
     lines->Field("Cluster des MFT-Spiegels", Number(n.mftMirrorCluster));
-    lines->Field("Bytes pro MFT-Eintrag", n.recordBytes ? Number(n.recordBytes) : "unbekannt");
-    lines->Field("Bytes pro Indexpuffer", n.indexBytes ? Number(n.indexBytes) : "unbekannt");
+    lines->Field("Bytes pro MFT-Eintrag", n.recordBytes ? Number(n.recordBytes) : lines->Shown("unbekannt"));
+    lines->Field("Bytes pro Indexpuffer", n.indexBytes ? Number(n.indexBytes) : lines->Shown("unbekannt"));
     lines->Field("Seriennummer", Formatted("%016llX", (unsigned long long)n.serial));
 }
 
@@ -104,13 +104,13 @@ const char *KindName(BootSectorKind kind)
 
 }  // namespace
 
-std::vector<ViewLine> ComposeExtendedBootSectorLines(const unsigned char *sector)
+std::vector<ViewLine> ComposeExtendedBootSectorLines(const unsigned char *sector, TextLookup shown)
 {
     std::vector<ViewLine> lines;
-    lines.push_back({"Bootsektor der logischen Partition (erweitert):", 150, 40, true});
-    LineStack stack(&lines);
+    lines.push_back({shown("Bootsektor der logischen Partition (erweitert):"), 150, 40, true});
+    LineStack stack(&lines, shown);
     const BootSectorKind kind = structures::IdentifyBootSector(sector);
-    stack.Field("Dateisystem", KindName(kind), 30);
+    stack.Field("Dateisystem", kind == BootSectorKind::Unknown ? shown(KindName(kind)) : KindName(kind), 30);
     structures::FatBootSector fat;
     structures::ExfatBootSector exfat;
     structures::NtfsBootSector ntfs;
@@ -120,6 +120,9 @@ std::vector<ViewLine> ComposeExtendedBootSectorLines(const unsigned char *sector
         AddExfat(exfat, sector, &stack);
     else if (kind == BootSectorKind::Ntfs && structures::DecodeNtfsBootSector(sector, &ntfs))
         AddNtfs(ntfs, sector, &stack);
-    stack.Add(Formatted(" Bootsektorkennung (55AA Hex) %sg\x81ltig!", HasBootSignature(sector) ? "" : "un"), 40);
+    // The plain view's two sentences, whole, and so already translated.
+    stack.Add(shown(HasBootSignature(sector) ? " Bootsektorkennung (55AA Hex) g\x81ltig!"
+                                             : " Bootsektorkennung (55AA Hex) ung\x81ltig!"),
+              40);
     return lines;
 }

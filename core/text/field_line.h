@@ -21,15 +21,18 @@ std::string Formatted(const char *format, ...) __attribute__((format(printf, 1, 
 // Stored text bytes for a view line: controls and NUL as '.', the rest as it is.
 std::string StoredText(const unsigned char *bytes, size_t length);
 
-// Appends lines 15 pels apart, the first `gap` pels below the last line there.
+// Appends lines 15 pels apart, the first `gap` pels below the last line there. A field's
+// label is looked up before it is padded, so its colon stays in character 50 in English.
 class LineStack {
 public:
-    explicit LineStack(std::vector<ViewLine> *lines) : lines_(lines) {}
+    LineStack(std::vector<ViewLine> *lines, TextLookup shown) : lines_(lines), shown_(shown) {}
     void Add(const std::string &text, int gap = 15, int x = 0);
-    void Field(const char *label, const std::string &value, int gap = 15) { Add(FieldLine(label, value), gap); }
+    void Field(const char *label, const std::string &value, int gap = 15) { Add(FieldLine(shown_(label), value), gap); }
+    const char *Shown(const char *german) const { return shown_(german); }
 
 private:
     std::vector<ViewLine> *lines_;
+    TextLookup shown_;
 };
 
 #endif

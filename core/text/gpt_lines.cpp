@@ -13,7 +13,10 @@
 
 namespace {
 
-const char *Validity(bool good) { return good ? "(g\x81ltig)" : "(ung\x81ltig)"; }
+const char *Validity(bool good, const LineStack &lines)
+{
+    return lines.Shown(good ? "(g\x81ltig)" : "(ung\x81ltig)");
+}
 
 // A partition name in code page 437; what it cannot show becomes '?'.
 std::string NameText(const std::u16string &name)
@@ -42,10 +45,10 @@ bool ArrayInRun(const structures::GptHeader &h, size_t runBytes, uint32_t unit, 
 
 void AddHeader(const structures::GptHeader &h, const unsigned char *run, LineStack *lines)
 {
-    lines->Field("Signatur", StoredText(run, kGptSignatureLength) + " " + Validity(h.signatureValid), 30);
+    lines->Field("Signatur", StoredText(run, kGptSignatureLength) + " " + Validity(h.signatureValid, *lines), 30);
     lines->Field("Revision", Formatted("%u.%u", h.revision >> 16, h.revision & 0xFFFF));
-    lines->Field("Kopfgr\x94\xE1" "e", Formatted("%u Bytes", h.headerSize));
-    lines->Field("Kopf-CRC32", Formatted("%08X ", h.headerCrc) + Validity(h.headerCrcGood));
+    lines->Field("Kopfgr\x94\xE1" "e", Formatted(lines->Shown("%u Bytes"), h.headerSize));
+    lines->Field("Kopf-CRC32", Formatted("%08X ", h.headerCrc) + Validity(h.headerCrcGood, *lines));
     lines->Field("LBA dieses Kopfes", Formatted("%llu", (unsigned long long)h.myLba));
     lines->Field("LBA des anderen Kopfes", Formatted("%llu", (unsigned long long)h.alternateLba));
     lines->Field("erste nutzbare LBA", Formatted("%llu", (unsigned long long)h.firstUsable));
@@ -58,13 +61,13 @@ void AddHeader(const structures::GptHeader &h, const unsigned char *run, LineSta
 
 }  // namespace
 
-std::vector<ViewLine> ComposeGptLines(const unsigned char *run, size_t runBytes, uint32_t unit)
+std::vector<ViewLine> ComposeGptLines(const unsigned char *run, size_t runBytes, uint32_t unit, TextLookup shown)
 {
     std::vector<ViewLine> lines;
-    lines.push_back({"GPT-Kopf:", 150, 40, true});
-    LineStack stack(&lines);
+    lines.push_back({shown("GPT-Kopf:"), 150, 40, true});
+    LineStack stack(&lines, shown);
     if (unit < kGptSmallestHeader || runBytes < unit) {
-        stack.Add(" Der Puffer ist kleiner als ein Sektor.", 30);
+        stack.Add(shown(" Der Puffer ist kleiner als ein Sektor."), 30);
         return lines;
     }
     const structures::GptHeader h = structures::DecodeGptHeader(run, unit);
@@ -76,16 +79,16 @@ std::vector<ViewLine> ComposeGptLines(const unsigned char *run, size_t runBytes,
     const bool inRun = sizesSane && ArrayInRun(h, runBytes, unit, &offset);
     std::string crcState = Formatted("%08X ", h.entriesCrc);
     if (inRun && arrayBytes <= runBytes - offset)
-        crcState += Validity(structures::Crc32(run + offset, arrayBytes) == h.entriesCrc);
+        crcState += Validity(structures::Crc32(run + offset, arrayBytes) == h.entriesCrc, stack);
     else
-        crcState += "(nicht im Puffer)";
+        crcState += shown("(nicht im Puffer)");
     stack.Field("Eintr\x84ge-CRC32", crcState);
     if (!inRun) {
-        stack.Add(" Die Partitionseintr\x84ge liegen nicht im Puffer.", 30);
+        stack.Add(shown(" Die Partitionseintr\x84ge liegen nicht im Puffer."), 30);
         return lines;
     }
-    stack.Add(" Nr.       Erste LBA      Letzte LBA  Typ", 30);
-    stack.Add("       Typ-GUID                             Partitions-GUID");
+    stack.Add(shown(" Nr.       Erste LBA      Letzte LBA  Typ"), 30);
+    stack.Add(shown("       Typ-GUID                             Partitions-GUID"));
     for (uint32_t i = 0; i < h.entryCount; ++i) {
         const size_t at = offset + size_t(i) * h.entrySize;
         if (runBytes - at < h.entrySize)
@@ -96,7 +99,7 @@ std::vector<ViewLine> ComposeGptLines(const unsigned char *run, size_t runBytes,
         const structures::GptEntry e = structures::DecodeGptEntry(bytes, i + 1);
         const char *type = structures::GptTypeName(e.typeGuid);
         stack.Add(Formatted(" %3u  %14llu  %14llu  %s \"%s\"", e.number, (unsigned long long)e.firstLba,
-                            (unsigned long long)e.lastLba, type ? type : "unbekannt", NameText(e.name).c_str()),
+                            (unsigned long long)e.lastLba, type ? type : shown("unbekannt"), NameText(e.name).c_str()),
                   20);
         stack.Add("       " + structures::GuidText(e.typeGuid) + " " + structures::GuidText(e.uniqueGuid));
     }

@@ -17,6 +17,9 @@ constexpr ULONG kMenuInterpretation = 110;
 constexpr ULONG kCmdViewHex = 111;
 constexpr ULONG kCmdViewPartitionTable = 112;
 constexpr ULONG kCmdViewBootSector = 113;
+constexpr ULONG kCmdViewGpt = 114;
+constexpr ULONG kCmdViewExtendedBootSector = 115;
+constexpr ULONG kCmdDataInspector = 116;
 constexpr ULONG kMenuHelp = 120;
 constexpr ULONG kCmdAbout = 121;
 // "~Suchen" keeps 130-139: the search commands stand above the two run steps.
@@ -26,6 +29,11 @@ constexpr ULONG kCmdFindNext = 132;
 constexpr ULONG kCmdFindPrevious = 133;
 constexpr ULONG kCmdNextRun = 134;
 constexpr ULONG kCmdPreviousRun = 135;
+// "~Gehe zu": the landmarks of the current drive and its disk, added at run time with
+// ids from the range below.
+constexpr ULONG kMenuGoTo = 140;
+constexpr ULONG kCmdFirstLandmark = 2000;
+constexpr ULONG kCmdLastLandmark = 2999;
 
 // "~Bereich" keeps 150-159: sectors to and from files, and compared.
 constexpr ULONG kMenuRange = 150;
@@ -139,6 +147,8 @@ constexpr ULONG kIdDifferencesSummary = 970;
 constexpr ULONG kIdDifferencesList = 971;
 constexpr ULONG kIdDifferencesShow = 972;
 constexpr ULONG kIdDifferencesClose = 973;
+// Window 1100: the data inspector beside the main window.
+constexpr ULONG kWinDataInspector = 1100;
 
 // Code page of every text in the resources.
 constexpr ULONG kResourceCodePage = 437;

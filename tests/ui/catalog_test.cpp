@@ -21,12 +21,13 @@
 #include "resources.h"
 #include "shown_resources.h"
 #include "shown_text.h"
+#include "structure_view_lines.h"
 #include "view_lines.h"
 
 namespace {
 
 // Texts that are the same in English.
-const std::set<std::string> kSameInEnglish = {"~Partition", "~OK", "IOCTL", "Read/Write", "n"};
+const std::set<std::string> kSameInEnglish = {"~Partition", "~OK", "IOCTL", "Read/Write", "n", "Revision"};
 
 struct ShownString {
     std::string where;
@@ -61,6 +62,8 @@ std::vector<ShownString> ViewTexts()
     for (const unsigned char *sector : {blank, active}) {
         ComposePartitionTableLines(sector, RecordAsked);
         ComposeBootSectorLines(sector, RecordAsked);
+        ComposeGptLines(sector, sizeof blank, sizeof blank, RecordAsked);
+        ComposeExtendedBootSectorLines(sector, RecordAsked);
     }
     std::vector<ShownString> texts;
     for (const std::string &text : askedByViews)

@@ -150,7 +150,7 @@ TEST_F(RunSteppingTest, PositionLineKeepsItsPlaceBesideTheButtonsOnResizing)
     EXPECT_FALSE(pmtest::IsVisible(Child(kIdPositionLine)));
 }
 
-TEST(MenuAndAccelerators, SearchMenuStandsBeforeHelpAndTheOthersAreUnchanged)
+TEST(MenuAndAccelerators, SearchAndGoToStandBeforeHelpAndTheOthersAreUnchanged)
 {
     struct Item {
         USHORT level;
@@ -168,12 +168,16 @@ TEST(MenuAndAccelerators, SearchMenuStandsBeforeHelpAndTheOthersAreUnchanged)
         {1, MIS_TEXT, 111, "Darstellung in Hex\tF2"},
         {1, MIS_TEXT, 112, "Darstellung als MBR\tF3"},
         {1, MIS_TEXT, 113, "Darstellung als Boot Sektor\tF4"},
+        {1, MIS_TEXT, 114, "Darstellung als GPT"},
+        {1, MIS_TEXT, 115, "Darstellung als Boot Sektor (erweitert)"},
+        {1, MIS_TEXT, 116, "~Dateninspektor\tCtrl+I"},
         {0, MIS_SUBMENU | MIS_TEXT, 130, "~Suchen"},
         {1, MIS_TEXT, 131, "~Suchen...\tCtrl+F"},
         {1, MIS_TEXT, 132, "~Weitersuchen\tCtrl+G"},
         {1, MIS_TEXT, 133, "~R\x81" "ckw\x84rts weitersuchen\tCtrl+Shift+G"},
         {1, MIS_TEXT, 134, "~N\x84" "chste Sektoren\tCtrl+Bild ab"},
         {1, MIS_TEXT, 135, "~Vorige Sektoren\tCtrl+Bild auf"},
+        {0, MIS_SUBMENU | MIS_TEXT, 140, "~Gehe zu"},
         {0, MIS_SUBMENU | MIS_TEXT, 150, "~Bereich"},
         {1, MIS_TEXT, 151, "Sektoren ~sichern..."},
         {1, MIS_TEXT, 152, "Sektoren ~laden..."},
@@ -191,7 +195,7 @@ TEST(MenuAndAccelerators, SearchMenuStandsBeforeHelpAndTheOthersAreUnchanged)
 
     ASSERT_EQ(tarvinResources.accelTableCount, 1u);
     const AccelTable &table = tarvinResources.accelTables[0];
-    ASSERT_EQ(table.count, 29u);
+    ASSERT_EQ(table.count, 33u);
     std::vector<std::string> keys;
     for (ULONG i = 0; i < table.count; ++i) {
         const AccelEntry &e = table.entries[i];
@@ -218,6 +222,9 @@ TEST(MenuAndAccelerators, SearchMenuStandsBeforeHelpAndTheOthersAreUnchanged)
     for (const auto &[flags, command] : {std::pair{AF_CHAR | AF_CONTROL, 132}, std::pair{AF_CHAR | AF_SHIFT | AF_CONTROL, 133}})
         for (char letter : {'g', 'G'})
             expectedKeys.push_back(entry(flags, static_cast<unsigned char>(letter), static_cast<USHORT>(command)));
+    for (USHORT flags : {AF_CHAR | AF_CONTROL, AF_CHAR | AF_SHIFT | AF_CONTROL})
+        for (char letter : {'i', 'I'})
+            expectedKeys.push_back(entry(flags, static_cast<unsigned char>(letter), 116));
     EXPECT_EQ(keys, expectedKeys);
 }
 

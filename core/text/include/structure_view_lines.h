@@ -14,10 +14,12 @@
 // The run's first `unit` bytes (512 or 4096, the disk's sector size) as a GPT header:
 // its fields, the header CRC checked; the entries of its array that lie in the run,
 // each with type name and GUIDs, and the array's CRC when the whole array is there.
-std::vector<ViewLine> ComposeGptLines(const unsigned char *run, size_t runBytes, uint32_t unit = 512);
+// Labels and fixed texts go through `shown`, as in the two views of view_lines.h.
+std::vector<ViewLine> ComposeGptLines(const unsigned char *run, size_t runBytes, uint32_t unit = 512,
+                                      TextLookup shown = GermanText);
 
 // The run's first 512 bytes as the boot sector of a FAT12/16, FAT32, exFAT or NTFS
 // volume, every field of its kind; "unbekannt" for anything else.
-std::vector<ViewLine> ComposeExtendedBootSectorLines(const unsigned char *sector);
+std::vector<ViewLine> ComposeExtendedBootSectorLines(const unsigned char *sector, TextLookup shown = GermanText);
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPushButton>
 
@@ -59,6 +60,26 @@ void ClientWidget::paintEvent(QPaintEvent *event)
 void ClientWidget::resizeEvent(QResizeEvent *)
 {
     TakeGeometryFromWidget(WindowOfWidget(this));
+}
+
+void ClientWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    CallWindowProc(WindowOfWidget(this), WM_BUTTON1DOWN, MPFROM2SHORT(at.x(), height() - 1 - at.y()), nullptr);
+}
+
+void ClientWidget::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) ||
+        (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    CallWindowProc(WindowOfWidget(this), WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1), MPFROM2SHORT(0, VK_ENTER));
 }
 
 // A title bar with the close button, nothing to maximize or resize with.

@@ -34,6 +34,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // A left click as WM_BUTTON1DOWN, Enter as WM_CHAR; other keys go on to the parent.
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 class DialogWidget : public QWidget {

@@ -64,6 +64,35 @@ QMenuBar *MakeMenuBar(const MenuTemplate &menu, HWND frame, QWidget *frameWidget
     return menuBar;
 }
 
+MRESULT MenuBarMessage(QMenuBar *menuBar, HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    QMenu *holder = nullptr;
+    if (msg == MM_DELETEITEM) {
+        QAction *item = FindMenuItem(menuBar, SHORT1FROMMP(mp1), &holder);
+        if (!item || !holder)
+            return MRFROMLONG(FALSE);
+        holder->removeAction(item);
+        item->deleteLater();
+        return MRFROMLONG(TRUE);
+    }
+    QMenu *menu = FindPullDown(menuBar, SHORT1FROMMP(mp1));
+    if (!menu)
+        return MRFROMLONG(FALSE);
+    const ULONG id = SHORT2FROMMP(mp1);
+    QAction *action = menu->addAction(ItemText(static_cast<PCSZ>(PVOIDFROMMP(mp2))));
+    action->setProperty(kItemIdProperty, QVariant::fromValue(id));
+    QObject::connect(action, &QAction::triggered, [frame, id] { PostCommand(frame, id); });
+    return MRFROMLONG(TRUE);
+}
+
+QMenu *FindPullDown(QMenuBar *menuBar, ULONG id)
+{
+    for (QAction *top : menuBar->actions())
+        if (top->menu() && top->property(kItemIdProperty).value<ULONG>() == id)
+            return top->menu();
+    return nullptr;
+}
+
 QAction *FindMenuItem(QMenuBar *menuBar, ULONG id, QMenu **holder)
 {
     for (QAction *top : menuBar->actions()) {

@@ -44,6 +44,12 @@ MleWidget::MleWidget(ULONG style, QWidget *parent) : QPlainTextEdit(parent)
     // Overtyping is the normal way to edit a hex dump; Insert switches.
     setOverwriteMode(true);
     showModeInCaret();
+    // Posted, so a window following the caret reads the text after the change is whole.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        const WindowRecord *record = FindWindow(WindowOfWidget(this));
+        if (record && record->owner != NULLHANDLE)
+            WinPostMsg(record->owner, WM_CONTROL, MPFROM2SHORT(record->id, MLN_CARETMOVED), MPFROMLONG(record->hwnd));
+    });
 }
 
 // Overwrite mode shows a block over the character that the next key replaces

@@ -73,12 +73,14 @@ typedef QMSG *PQMSG;
 #define WM_CHAR             0x007A
 #define WM_INITDLG          0x003B
 #define WM_ERASEBACKGROUND  0x004F
+#define WM_BUTTON1DOWN      0x0071  /* mp1 = MPFROM2SHORT(x, y), origin lower left */
 #define WM_USER             0x1000
 
 /* WM_CHAR: the multi-line edit sends it for each key that types a character, before
  * the character goes in; its default procedure types it. Flags in the first half of the
  * first parameter, the character (code page 437) in the first half of the second. */
 #define KC_CHAR             0x0001
+#define KC_VIRTUALKEY       0x0002  /* WM_CHAR: SHORT2FROMMP(mp2) is the VK_ code */
 #define KC_INVALIDCHAR      0x2000
 
 /* WM_COMMAND sources (high half of the second parameter). */
@@ -123,6 +125,7 @@ typedef QMSG *PQMSG;
 #define MLM_SETSEL                0x01B8
 #define MLM_INSERT                0x01B9
 #define MLM_QUERYSELTEXT          0x01BA
+#define MLN_CARETMOVED   0x0020  /* WM_CONTROL to the owner: MPFROM2SHORT(id, MLN_CARETMOVED) */
 #define MLFQS_ANCHORSEL  3
 #define MLFQS_CURSORSEL  4
 #define MLFIE_CFTEXT   0
@@ -216,6 +219,9 @@ typedef QMSG *PQMSG;
 #define PP_FONTNAMESIZE  1u
 
 /* ---- Menus and accelerators ---- */
+/* Sent to a frame: items added to and taken from its menu bar's pull-downs at run time. */
+#define MM_INSERTITEM   0x01E0  /* mp1 = MPFROM2SHORT(pull-down id, item id), mp2 = text; appended */
+#define MM_DELETEITEM   0x01E1  /* mp1 = item id; TRUE when it was there */
 #define MIS_TEXT        0x0001u
 #define MIS_SUBMENU     0x0010u
 #define MIS_SEPARATOR   0x0004u
@@ -229,6 +235,7 @@ typedef QMSG *PQMSG;
 
 #define VK_PAGEUP   0x11
 #define VK_PAGEDOWN 0x12
+#define VK_ENTER    0x1E
 #define VK_F1  0x20
 #define VK_F2  0x21
 #define VK_F3  0x22

@@ -4,6 +4,8 @@
 #include <QWidget>
 
 #include "api_guard.h"
+#include "container_widgets.h"
+#include "menu_bar.h"
 #include "window_geometry.h"
 #include "message_queue.h"
 #include "window_table.h"
@@ -167,9 +169,13 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc)
     return previous;
 }
 
-MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM)
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     const WindowRecord *record = FindWindow(hwnd);
+    if ((msg == MM_INSERTITEM || msg == MM_DELETEITEM) && record && record->kind == Kind::Frame) {
+        auto *frame = dynamic_cast<FrameWidget *>(record->widget.data());
+        return frame && frame->menuBar() ? MenuBarMessage(frame->menuBar(), hwnd, msg, mp1, mp2) : nullptr;
+    }
     if (msg == WM_CLOSE && record && IsFrameOrItsClient(*record))
         WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
     return nullptr;

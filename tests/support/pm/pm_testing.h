@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 #include "pmwin.h"
@@ -34,6 +35,10 @@ int SelectedIndex(HWND comboBox);       // -1 for none
 void Click(HWND button);                             // push button or radio button
 void SelectListItem(HWND comboBox, int index);       // as a user picking from the list
 void ClickMenuItem(HWND frame, ULONG id);            // opens the menu (WM_INITMENU), then chooses
+// Opens the pull-down `pullDown` (WM_INITMENU) and closes it again: its items' ids and
+// texts as Qt shows them ("&" before a mnemonic), in code page 437.
+std::vector<std::pair<ULONG, std::string>> MenuItems(HWND frame, ULONG pullDown);
+void ClickAt(HWND window, LONG x, LONG y);           // a left click, window coordinates from the lower left
 void PressKey(HWND window, int qtKey, int qtModifiers, const std::string &text = {});
 void TypeText(HWND window, const std::string &text); // keystrokes into the focus widget of an edit or entry field
 void TypeCharacters(HWND window, const QString &text); // the same, with characters code page 437 may not hold

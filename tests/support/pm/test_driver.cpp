@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTextCursor>
 #include <algorithm>
 #include <cstdio>
@@ -189,6 +190,36 @@ void ClickMenuItem(HWND frame, ULONG id)
     item->trigger();
     if (menu)
         menu->hide();
+    RunUntilIdle();
+}
+
+std::vector<std::pair<ULONG, std::string>> MenuItems(HWND frame, ULONG pullDown)
+{
+    std::vector<std::pair<ULONG, std::string>> items;
+    const auto *widget = dynamic_cast<pmwin::FrameWidget *>(WidgetOf(frame));
+    QMenu *menu = widget && widget->menuBar() ? pmwin::FindPullDown(widget->menuBar(), pullDown) : nullptr;
+    if (!menu)
+        return items;
+    menu->popup(widget->menuBar()->mapToGlobal(widget->menuBar()->rect().bottomLeft()));
+    QCoreApplication::processEvents();
+    RunUntilIdle();
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            items.push_back({action->property("pmwin.menuItemId").value<ULONG>(), pmwin::ToCp437(action->text())});
+    menu->hide();
+    RunUntilIdle();
+    return items;
+}
+
+void ClickAt(HWND window, LONG x, LONG y)
+{
+    QWidget *widget = WidgetOf(window);
+    if (!widget)
+        return;
+    const QPointF at(x, widget->height() - 1 - y);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
     RunUntilIdle();
 }
 
