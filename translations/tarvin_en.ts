@@ -469,6 +469,11 @@ Version %s</translation>
         <source>Suchbegriff: ungültiger Text!</source>
         <translation>Search term: invalid text!</translation>
     </message>
+    <message>
+        <source>Revision</source>
+        <extracomment>The GPT view: the header's revision; the same word in English.</extracomment>
+        <translation>Revision</translation>
+    </message>
     <!-- The menu "~Bereich": saving, loading and comparing sectors -->
     <message>
         <source>~Bereich</source>

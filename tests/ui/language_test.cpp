@@ -70,7 +70,7 @@ const std::vector<std::string> kEnglish = {
 bool SameInBothLanguages(const std::string &line)
 {
     std::set<std::string> shared = {"menu", "item", "control", "button", "dialog", "box", "view",
-                                    "Partition", "OK", "IOCTL", "Read", "Write"};
+                                    "Partition", "OK", "IOCTL", "Read", "Write", "Revision"};
     for (unsigned type = 0; type < 256; ++type)
         shared.insert(PartitionTypeName(static_cast<uint8_t>(type)));
     const std::regex word("[A-Za-z]{2,}");
