@@ -16,6 +16,7 @@
 #include "partition_dialog.h"
 #include "program.h"
 #include "resources.h"
+#include "run_reading.h"
 #include "shown_text.h"
 #include "run_position.h"
 #include "sector_dialog.h"
@@ -115,6 +116,15 @@ void OpenDialog(ULONG dialogId, PFNWP procedure)
 }
 
 
+bool ReadAndShowHex(HWND window)
+{
+    const bool read = ReadSessionRun(window);
+    sessionState.viewMode = kViewHex;
+    ShowView(kViewHex);
+    WinSetFocus(HWND_DESKTOP, editControl);
+    return read;
+}
+
 // The run after or before, read as if its start had been typed into dialog 400; at the
 // device's edge nothing is read.
 void StepRun(HWND window, bool forward)
@@ -130,7 +140,7 @@ void StepRun(HWND window, bool forward)
         return;
     }
     sessionState.startSector = start;
-    ReadRunAndShowHex(window);
+    ReadAndShowHex(window);
 }
 
 void SaveRun(HWND window)
@@ -141,15 +151,6 @@ void SaveRun(HWND window)
 }
 
 }  // namespace
-
-bool ReadRunAndShowHex(HWND window)
-{
-    const bool read = ReadSessionRun(window);
-    sessionState.viewMode = kViewHex;
-    ShowView(kViewHex);
-    WinSetFocus(HWND_DESKTOP, editControl);
-    return read;
-}
 
 MRESULT ClientWindowProc(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -169,6 +170,8 @@ MRESULT ClientWindowProc(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (SHORT1FROMMP(mp1) == kMenuGoTo)
             RefreshLandmarkMenu(hwndFrame);
         return 0;
+    case kMsgReadRunAndShowHex:
+        return MRFROMLONG(ReadAndShowHex(window) ? TRUE : FALSE);
     case WM_CONTROL:
         if (SHORT1FROMMP(mp1) == kIdEditControl && SHORT2FROMMP(mp1) == MLN_CARETMOVED)
             FollowCaret();
@@ -209,7 +212,7 @@ MRESULT HandleCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
         ShowMessage(MsgAbout, MsgStyleNotice);
         break;
     case kCmdReadRun:
-        ReadRunAndShowHex(window);
+        ReadAndShowHex(window);
         break;
     case kCmdSaveRun:
         SaveRun(window);

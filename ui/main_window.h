@@ -15,9 +15,6 @@ constexpr LONG kButtonStripHeight = 50;
 MRESULT ClientWindowProc(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Carries out the command in the low 16 bits of mp1.
 MRESULT HandleCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2);
-// Reads the session's run as command 201 does and shows the hex view; false when the
-// read failed (the edit control keeps what it had).
-bool ReadRunAndShowHex(HWND window);
 // Shows the windows of view 111, 112 or 113; any other value changes nothing.
 void ShowView(int32_t view);
 // The edit control and both Overlay windows get the monospaced font.

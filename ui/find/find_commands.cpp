@@ -6,7 +6,7 @@
 #include "find_settings.h"
 #include "hex_dump.h"
 #include "hit_placement.h"
-#include "main_window.h"
+#include "run_reading.h"
 #include "medium_search.h"
 #include "messages.h"
 #include "resources.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "machine_landmarks.h"
-#include "main_window.h"
+#include "run_reading.h"
 #include "resources.h"
 #include "run_position.h"
 #include "session.h"

@@ -2,7 +2,7 @@
 #include "partition_row_jump.h"
 
 #include "machine.h"
-#include "main_window.h"
+#include "run_reading.h"
 #include "overlay_window.h"
 #include "run_position.h"
 #include "session.h"

@@ -6,7 +6,7 @@
 
 #include "dialog_buttons.h"
 #include "hit_placement.h"
-#include "main_window.h"
+#include "run_reading.h"
 #include "range_messages.h"
 #include "resources.h"
 #include "sector_size.h"

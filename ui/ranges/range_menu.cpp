@@ -6,7 +6,7 @@
 
 #include "differences.h"
 #include "machine.h"
-#include "main_window.h"
+#include "run_reading.h"
 #include "messages.h"
 #include "range_export.h"
 #include "range_form.h"
