@@ -177,6 +177,45 @@ TEST_F(FileTreeTest, ListsTheTreeAsFlsDoesAndOpeningReadsTheFileAndListsItsRuns)
     EXPECT_TRUE(secondOpened);
 }
 
+// On the disk, each volume comes under a heading and a file's runs count on the disk.
+TEST_F(FileTreeTest, OnTheDiskTheVolumesAreHeadedAndTheRunsCountOnTheDisk)
+{
+    StartWith(FatDiskScript());
+    const Lines driveRuns = SplitLines(RunCaptured("timeout 120 '" TARVIN_BINARY "' --file C:/DOCS/LARGE.BIN " +
+                                                       Quoted(disk_) + " 2>/dev/null",
+                                                   dir_.path())
+                                           .out);
+    ASSERT_FALSE(driveRuns.empty());
+    RunDialog(kCmdSelectPartition, [](HWND dialog) {
+        pmtest::Click(WinWindowFromID(dialog, kIdPartitionPhysical));
+        pmtest::SelectListItem(WinWindowFromID(dialog, kIdPartitionList), 0);
+        pmtest::Click(WinWindowFromID(dialog, kIdPartitionOk));
+    });
+    ASSERT_EQ(sessionState.accessMethod, kMethodTrackPhysical);
+    Lines listed;
+    Lines runs;
+    pmtest::OnNextDialog(AwaitEnd);
+    pmtest::OnNextDialog([&](HWND dialog) {
+        const HWND list = WinWindowFromID(dialog, kIdFileTreeList);
+        listed = pmtest::ListItems(list);
+        const auto large = std::find(listed.begin(), listed.end(), "  LARGE.BIN");
+        ASSERT_NE(large, listed.end());
+        pmtest::SelectListItem(list, int(large - listed.begin()));
+        pmtest::Click(WinWindowFromID(dialog, kIdFileTreeOpen));
+        runs = pmtest::ListItems(WinWindowFromID(dialog, kIdFileRunsList));
+        pmtest::Click(WinWindowFromID(dialog, kIdFileTreeClose));
+    });
+    pmtest::ClickMenuItem(hwndFrame, kCmdFileTree);
+    pmtest::RunUntilIdle();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front().rfind("[1] fat", 0), 0u) << listed.front();
+    ASSERT_EQ(runs.size(), driveRuns.size());
+    const uint64_t first = kFatStart + std::stoull(driveRuns.front());
+    EXPECT_EQ(runs.front(), std::to_string(first) + driveRuns.front().substr(driveRuns.front().find(' ')));
+    EXPECT_EQ(sessionState.startSector, first);
+    EXPECT_NE(PositionLine().find("in: /DOCS/LARGE.BIN (Byte 0)"), std::string::npos) << PositionLine();
+}
+
 // A 16 GiB FAT32 volume keeps the read busy long enough to be cancelled.
 TEST_F(FileTreeTest, CancelWhileReadingLeavesNoTreeAndNoDialog)
 {

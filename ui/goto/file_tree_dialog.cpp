@@ -25,6 +25,12 @@ const std::vector<FilesVolume> *volumes = nullptr;
 std::vector<FilesLine> lines;
 HWND mainWindow = NULLHANDLE;
 
+// A disk's volumes each come under a heading line: their number on the disk.
+bool Headed(const FilesLine &line)
+{
+    return !(*volumes)[line.volume].name.empty();
+}
+
 std::string LineText(const FilesLine &line)
 {
     const FilesVolume &volume = (*volumes)[line.volume];
@@ -43,8 +49,7 @@ void ListTree(HWND dialog)
     const HWND list = WinWindowFromID(dialog, kIdFileTreeList);
     size_t volumeHeading = volumes->size();
     for (const FilesLine &line : lines) {
-        // A disk's volumes each get a heading line of their own before their files.
-        if (volumes->size() > 1 && line.volume != volumeHeading) {
+        if (Headed(line) && line.volume != volumeHeading) {
             volumeHeading = line.volume;
             const FilesVolume &volume = (*volumes)[line.volume];
             const std::string heading = "[" + volume.name + "] " + volume.fileSystem;
@@ -56,7 +61,7 @@ void ListTree(HWND dialog)
     WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
 }
 
-// The line behind a list item: the headings of a disk's volumes stand for no entry.
+// The line behind a list item: a heading stands for no entry.
 const FilesLine *PickedLine(HWND dialog)
 {
     const LONG picked = LONGFROMMR(
@@ -66,7 +71,7 @@ const FilesLine *PickedLine(HWND dialog)
     size_t item = 0;
     size_t volumeHeading = volumes->size();
     for (const FilesLine &line : lines) {
-        if (volumes->size() > 1 && line.volume != volumeHeading) {
+        if (Headed(line) && line.volume != volumeHeading) {
             volumeHeading = line.volume;
             if (item++ == size_t(picked))
                 return nullptr;
