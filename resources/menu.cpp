@@ -24,6 +24,7 @@ const MenuItemTemplate kItems[] = {
     {1, MIS_TEXT, kCmdNextRun, "~Nächste Sektoren\tCtrl+Bild ab"},
     {1, MIS_TEXT, kCmdPreviousRun, "~Vorige Sektoren\tCtrl+Bild auf"},
     {0, MIS_SUBMENU | MIS_TEXT, kMenuGoTo, "~Gehe zu"},
+    {1, MIS_TEXT, kCmdFileTree, "~Datei..."},
     {0, MIS_SUBMENU | MIS_TEXT, kMenuRange, "~Bereich"},
     {1, MIS_TEXT, kCmdSaveRange, "Sektoren ~sichern..."},
     {1, MIS_TEXT, kCmdLoadRange, "Sektoren ~laden..."},

@@ -9,7 +9,7 @@ const DialogTemplate kDialogs[] = {partitionDialogTemplate, sectorDialogTemplate
                                    conversionDialogTemplate, searchDialogTemplate,
                                    progressDialogTemplate, saveRangeDialogTemplate,
                                    loadRangeDialogTemplate, compareRangeDialogTemplate,
-                                   differencesDialogTemplate};
+                                   differencesDialogTemplate, fileTreeDialogTemplate};
 
 }  // namespace
 

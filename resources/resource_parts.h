@@ -16,6 +16,7 @@ extern const DialogTemplate saveRangeDialogTemplate;
 extern const DialogTemplate loadRangeDialogTemplate;
 extern const DialogTemplate compareRangeDialogTemplate;
 extern const DialogTemplate differencesDialogTemplate;
+extern const DialogTemplate fileTreeDialogTemplate;
 extern const IconTemplate mainIcon;
 
 #endif

@@ -1003,6 +1003,56 @@ Version %s</translation>
         <source>CHS (gepackt)</source>
         <translation>CHS (packed)</translation>
     </message>
+    <!-- The data inspector's values; the file dialog 800 and "in:" on the position line -->
+    <message>
+        <source>%02u.%02u.%04u</source>
+        <extracomment>A date: day, month, year in this order.</extracomment>
+        <translation>%02u/%02u/%04u</translation>
+    </message>
+    <message>
+        <source>Zyl. %u, Kopf %u, Sektor %u</source>
+        <translation>Cyl. %u, head %u, sector %u</translation>
+    </message>
+    <message>
+        <source>~Datei...</source>
+        <translation>~File...</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Dateien:</source>
+        <translation>Files:</translation>
+    </message>
+    <message>
+        <source>Sektorbereiche (erster Sektor, Anzahl):</source>
+        <translation>Runs of sectors (first sector, count):</translation>
+    </message>
+    <message>
+        <source>~Öffnen</source>
+        <translation>~Open</translation>
+    </message>
+    <message>
+        <source>(gelöscht)</source>
+        <translation>(deleted)</translation>
+    </message>
+    <message>
+        <source>Dateisystem wird gelesen</source>
+        <translation>Reading the file system</translation>
+    </message>
+    <message>
+        <source>Unbekanntes Dateisystem: hier sind keine Dateien zu finden.</source>
+        <translation>Unknown file system: no files to be found here.</translation>
+    </message>
+    <message>
+        <source>Das Laufwerk kann nicht gelesen werden.</source>
+        <translation>The drive cannot be read.</translation>
+    </message>
+    <message>
+        <source>in: %s (Byte %s)</source>
+        <translation>in: %s (byte %s)</translation>
+    </message>
 </context>
 <context>
     <name>pmwin</name>

@@ -12,6 +12,7 @@
 #include "hex_dump_typing.h"
 #include "messages.h"
 #include "overlay_window.h"
+#include "file_tree_dialog.h"
 #include "partition_row_jump.h"
 #include "partition_dialog.h"
 #include "program.h"
@@ -60,7 +61,8 @@ bool ReadSessionRun(HWND window)
                        sessionState.sectorCount, sessionState.accessMethod))
         return false;
     const RunDevice device = FindRunDevice(sessionState.currentDrive, sessionState.accessMethod);
-    const std::string text = PositionText(device, sessionState.startSector, sessionState.sectorCount);
+    const std::string text = PositionText(device, sessionState.startSector, sessionState.sectorCount) +
+                             FilePositionText(device.name, sessionState.startSector);
     WinSetWindowText(positionLine, text.c_str());
     FollowCaret();
     return true;
@@ -207,6 +209,9 @@ MRESULT HandleCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case kCmdDataInspector:
         ShowDataInspector();
+        break;
+    case kCmdFileTree:
+        ShowFileTreeDialog(window);
         break;
     case kCmdAbout:
         ShowMessage(MsgAbout, MsgStyleNotice);

@@ -68,8 +68,22 @@ void CivilFromDays(int64_t days, int64_t *year, unsigned *month, unsigned *day)
     *year = int64_t(yearOfEra) + era * 400 + (*month <= 2);
 }
 
-// "TT.MM.JJJJ HH:MM:SS" in UTC, `fraction` appended when given.
-std::string DateTimeText(int64_t seconds, const std::string &fraction)
+// The date's format comes from the lookup, so the order of its fields stays fixed:
+// day, month, year. Every year a FILETIME or Unix time reaches fits an unsigned.
+std::string DateText(unsigned day, unsigned month, int64_t year, TextLookup shown)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, shown("%02u.%02u.%04u"), day, month, unsigned(year));
+    return text;
+}
+
+std::string Invalid(TextLookup shown)
+{
+    return std::string(" ") + shown("(ung\x81ltig)");
+}
+
+// The date and time in UTC, `fraction` appended to the seconds when given.
+std::string DateTimeText(int64_t seconds, const std::string &fraction, TextLookup shown)
 {
     int64_t days = seconds / 86400, rest = seconds % 86400;
     if (rest < 0) {
@@ -79,42 +93,45 @@ std::string DateTimeText(int64_t seconds, const std::string &fraction)
     int64_t year;
     unsigned month, day;
     CivilFromDays(days, &year, &month, &day);
-    return Print("%02u.%02u.%04" PRId64 " %02u:%02u:%02u", day, month, year, unsigned(rest / 3600),
-                 unsigned(rest / 60 % 60), unsigned(rest % 60)) +
-           fraction + " UTC";
+    return DateText(day, month, year, shown) +
+           Print(" %02u:%02u:%02u", unsigned(rest / 3600), unsigned(rest / 60 % 60), unsigned(rest % 60)) + fraction +
+           " UTC";
 }
 
-std::string DosDate(uint16_t v)
+std::string DosDate(uint16_t v, TextLookup shown)
 {
     const unsigned day = v & 31, month = (v >> 5) & 15, year = 1980 + (v >> 9);
-    return Print("%02u.%02u.%04u", day, month, year) + (day == 0 || month == 0 || month > 12 ? " (ung\x81ltig)" : "");
+    return DateText(day, month, year, shown) + (day == 0 || month == 0 || month > 12 ? Invalid(shown) : "");
 }
 
-std::string DosTime(uint16_t v)
+std::string DosTime(uint16_t v, TextLookup shown)
 {
     const unsigned seconds = (v & 31) * 2, minutes = (v >> 5) & 63, hours = v >> 11;
     return Print("%02u:%02u:%02u", hours, minutes, seconds) +
-           (hours > 23 || minutes > 59 || seconds > 59 ? " (ung\x81ltig)" : "");
+           (hours > 23 || minutes > 59 || seconds > 59 ? Invalid(shown) : "");
 }
 
 // 100-nanosecond steps since 1601-01-01.
-std::string FileTime(uint64_t v)
+std::string FileTime(uint64_t v, TextLookup shown)
 {
     constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
     const int64_t seconds = int64_t(v / 10000000) - kSecondsFrom1601To1970;
-    return DateTimeText(seconds, Print(".%07u", unsigned(v % 10000000)));
+    return DateTimeText(seconds, Print(".%07u", unsigned(v % 10000000)), shown);
 }
 
-std::string PackedChs(const unsigned char *b)
+std::string PackedChs(const unsigned char *b, TextLookup shown)
 {
     ChsAddress chs;
     UnpackCylinderSector(b[0], uint16_t(b[1] | (b[2] << 8)), &chs);
-    return Print("Zyl. %u, Kopf %u, Sektor %u", chs.cylinder, chs.head, chs.sector);
+    char text[80];
+    std::snprintf(text, sizeof text, shown("Zyl. %u, Kopf %u, Sektor %u"), unsigned(chs.cylinder), unsigned(chs.head),
+                  unsigned(chs.sector));
+    return text;
 }
 
 }  // namespace
 
-std::vector<InspectedValue> InspectBytes(const unsigned char *buffer, size_t size, size_t offset)
+std::vector<InspectedValue> InspectBytes(const unsigned char *buffer, size_t size, size_t offset, TextLookup shown)
 {
     const Bytes bytes(buffer, size, offset);
     std::vector<InspectedValue> values;
@@ -133,12 +150,12 @@ std::vector<InspectedValue> InspectBytes(const unsigned char *buffer, size_t siz
                 [&] { return Print("%" PRIu64, bytes.Unsigned(width, bigEnd)); });
         }
     }
-    add("DOS-Datum", 2, [&] { return DosDate(uint16_t(bytes.Unsigned(2, false))); });
-    add("DOS-Zeit", 2, [&] { return DosTime(uint16_t(bytes.Unsigned(2, false))); });
-    add("FILETIME", 8, [&] { return FileTime(bytes.Unsigned(8, false)); });
+    add("DOS-Datum", 2, [&] { return DosDate(uint16_t(bytes.Unsigned(2, false)), shown); });
+    add("DOS-Zeit", 2, [&] { return DosTime(uint16_t(bytes.Unsigned(2, false)), shown); });
+    add("FILETIME", 8, [&] { return FileTime(bytes.Unsigned(8, false), shown); });
     add("Unix-Zeit (32 Bit)", 4,
-        [&] { return DateTimeText(Signed(bytes.Unsigned(4, false), 4), ""); });
+        [&] { return DateTimeText(Signed(bytes.Unsigned(4, false), 4), "", shown); });
     add("GUID", 16, [&] { return structures::GuidText(bytes.At()); });
-    add("CHS (gepackt)", 3, [&] { return PackedChs(bytes.At()); });
+    add("CHS (gepackt)", 3, [&] { return PackedChs(bytes.At(), shown); });
     return values;
 }

@@ -32,6 +32,7 @@ constexpr ULONG kCmdPreviousRun = 135;
 // "~Gehe zu": the landmarks of the current drive and its disk, added at run time with
 // ids from the range below.
 constexpr ULONG kMenuGoTo = 140;
+constexpr ULONG kCmdFileTree = 141;
 constexpr ULONG kCmdFirstLandmark = 2000;
 constexpr ULONG kCmdLastLandmark = 2999;
 
@@ -147,6 +148,15 @@ constexpr ULONG kIdDifferencesSummary = 970;
 constexpr ULONG kIdDifferencesList = 971;
 constexpr ULONG kIdDifferencesShow = 972;
 constexpr ULONG kIdDifferencesClose = 973;
+// Dialog 800: the current device's files; Öffnen reads a file's first sector and lists
+// its runs.
+constexpr ULONG kDlgFileTree = 800;
+constexpr ULONG kIdFileTreeLabel = 801;
+constexpr ULONG kIdFileTreeList = 802;
+constexpr ULONG kIdFileRunsLabel = 803;
+constexpr ULONG kIdFileRunsList = 804;
+constexpr ULONG kIdFileTreeOpen = 805;
+constexpr ULONG kIdFileTreeClose = 806;
 // Window 1100: the data inspector beside the main window.
 constexpr ULONG kWinDataInspector = 1100;
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "data_inspector.h"
+#include "file_tree_dialog.h"
 #include "messages.h"
 #include "pm_testing.h"
 #include "range_messages.h"
@@ -89,6 +91,8 @@ std::vector<ShownString> ProgramTexts()
         texts.push_back({"message " + std::to_string(m), messageTable[m]});
     for (uint32_t m = 0; m < kRangeMessageCount; ++m)
         texts.push_back({"range message " + std::to_string(m), rangeMessageTable[m]});
+    for (size_t t = 0; t < fileTreeTextCount; ++t)
+        texts.push_back({"file tree " + std::to_string(t), fileTreeTexts[t]});
     for (const ShownString &text : ViewTexts())
         texts.push_back(text);
     return texts;
@@ -256,6 +260,28 @@ TEST_F(ChosenEnglish, BoxesShowTheEnglishWithTheirArgumentsAndCaption)
     ShowMessage(MsgReadError, MsgStyleError, 21);
     EXPECT_EQ(pmtest::ShownBoxes().at(0).text, "DOS-Fehler 21 beim Lesen von Sektoren!");
     EXPECT_EQ(pmtest::ShownBoxes().at(0).title, "Fehler");
+}
+
+TEST_F(ChosenEnglish, TheInspectorsDatesAndAddressesAreEnglishToo)
+{
+    // Zeros: an invalid DOS date, the epochs of FILETIME and Unix time, CHS 0/0/0.
+    const std::vector<unsigned char> zeros(16, 0);
+    std::map<std::string, std::string> shown;
+    for (const InspectedValue &value : InspectBytes(zeros.data(), zeros.size(), 0, ShownText))
+        shown[value.label] = value.text;
+    const std::map<std::string, std::string> expected = {
+        {"DOS-Datum", "00/00/1980 (invalid)"},
+        {"FILETIME", "01/01/1601 00:00:00.0000000 UTC"},
+        {"Unix-Zeit (32 Bit)", "01/01/1970 00:00:00 UTC"},
+        {"CHS (gepackt)", "Cyl. 0, head 0, sector 0"},
+    };
+    for (const auto &[label, text] : expected)
+        EXPECT_EQ(shown[label], text) << label;
+    const std::vector<unsigned char> lateTime = {0xFF, 0xFF};
+    for (const InspectedValue &value : InspectBytes(lateTime.data(), lateTime.size(), 0, ShownText))
+        if (value.label == "DOS-Zeit") {
+            EXPECT_EQ(value.text, "31:63:62 (invalid)");
+        }
 }
 
 TEST_F(ChosenEnglish, ResourcesAreHandedOverInEnglishWithEverythingElseKept)

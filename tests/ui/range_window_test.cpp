@@ -204,6 +204,35 @@ TEST_F(RangeWindowTest, CompareListsExactlyTheChangedRunsAndNextDifferenceStepsT
     EXPECT_EQ(LastBox(), "Kein weiterer Unterschied.");
 }
 
+// Both differences lie in the last run of drive C: each is read with the run moved back
+// to end on the last sector, and the step after the second one finds no further one.
+TEST_F(RangeWindowTest, NextDifferenceNearTheEndStepsPastTheRunMovedBack)
+{
+    const std::string file = dir_.file("tail.bin");
+    Run(kCmdSaveRange, {"64180", "17", file});
+    for (uint64_t sector : {64190u, 64195u})
+        testimg::WriteFileBytes(disk_, (kDriveCStart + sector) * kSector, Bytes(kSector, 0xEE));
+    SelectSectors(0, 8);
+    pmtest::OnNextDialog([&](HWND dialog) {
+        Fill(dialog, {"64180", "17", file});
+        pmtest::Click(WinWindowFromID(dialog, kIdRangeOtherFile));
+        pmtest::Click(WinWindowFromID(dialog, kIdRangeOk));
+    });
+    pmtest::OnNextDialog(AwaitEnd);
+    pmtest::OnNextDialog([](HWND dialog) { pmtest::Click(WinWindowFromID(dialog, kIdDifferencesShow)); });
+    pmtest::ClickMenuItem(hwndFrame, kCmdCompareRange);
+    pmtest::RunUntilIdle();
+    EXPECT_EQ(sessionState.startSector, kDriveCSectors - 8);
+    pmtest::ClearShownBoxes();
+    pmtest::ClickMenuItem(hwndFrame, kCmdNextDifference);
+    pmtest::RunUntilIdle();
+    EXPECT_EQ(sessionState.startSector, kDriveCSectors - 8);
+    EXPECT_EQ(LastBox(), "");
+    pmtest::ClickMenuItem(hwndFrame, kCmdNextDifference);
+    pmtest::RunUntilIdle();
+    EXPECT_EQ(LastBox(), "Kein weiterer Unterschied.");
+}
+
 TEST_F(RangeWindowTest, WrongInputIsRefusedInABoxAndTheDialogStaysOpen)
 {
     const std::string ten = dir_.file("ten.bin"), odd = dir_.file("odd.bin"), empty = dir_.file("empty.bin");

@@ -178,6 +178,7 @@ TEST(MenuAndAccelerators, SearchAndGoToStandBeforeHelpAndTheOthersAreUnchanged)
         {1, MIS_TEXT, 134, "~N\x84" "chste Sektoren\tCtrl+Bild ab"},
         {1, MIS_TEXT, 135, "~Vorige Sektoren\tCtrl+Bild auf"},
         {0, MIS_SUBMENU | MIS_TEXT, 140, "~Gehe zu"},
+        {1, MIS_TEXT, 141, "~Datei..."},
         {0, MIS_SUBMENU | MIS_TEXT, 150, "~Bereich"},
         {1, MIS_TEXT, 151, "Sektoren ~sichern..."},
         {1, MIS_TEXT, 152, "Sektoren ~laden..."},

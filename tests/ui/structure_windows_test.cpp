@@ -118,6 +118,69 @@ TEST_F(StructureWindows, ClickOnAnMbrRowReadsThatPartitionOnTheDiskOrItsDrive)
     EXPECT_EQ(EditText(), ImageText(22528, 1));
 }
 
+// Three logical partitions by sfdisk, so the second EBR links to a third one; no file
+// systems, the tables alone count.
+std::string MakeThreeLogicalsDisk(const std::string &path)
+{
+    const std::string quoted = "'" + path + "'";
+    if (structimg::ToolOutput("truncate -s 32M " + quoted +
+                              " && printf 'label: dos\\nstart=2048, size=40960, type=5\\nstart=4096, size=8192, type=83\\n"
+                              "start=14336, size=8192, type=83\\nstart=24576, size=8192, type=83\\n' | sfdisk -q " + quoted + " && echo ok") !=
+        "ok\n")
+        return "sfdisk";
+    return "";
+}
+
+// The starts of the logical partitions (5, 6, ...) as `sfdisk -d` lists them.
+std::vector<uint64_t> SfdiskLogicalStarts(const std::string &image)
+{
+    std::vector<uint64_t> starts;
+    const std::string dump = structimg::ToolOutput("sfdisk -d '" + image + "'");
+    for (int number = 5;; ++number) {
+        const size_t line = dump.find(image + std::to_string(number) + " : start=");
+        if (line == std::string::npos)
+            return starts;
+        starts.push_back(std::stoull(dump.substr(dump.find("start=", line) + 6)));
+    }
+}
+
+TEST_F(StructureWindows, ClickOnAnEbrsRowsFollowsTheChainToTheSectorsSfdiskNames)
+{
+    StartWith("logicals.img", MakeThreeLogicalsDisk);
+    const std::vector<uint64_t> logicals = SfdiskLogicalStarts(disk_);
+    ASSERT_EQ(logicals.size(), 3u);
+    RunDialog(kCmdSelectPartition, [](HWND dialog) {
+        pmtest::Click(WinWindowFromID(dialog, kIdPartitionPhysical));
+        pmtest::SelectListItem(WinWindowFromID(dialog, kIdPartitionList), 0);
+        pmtest::Click(WinWindowFromID(dialog, kIdPartitionOk));
+    });
+    ASSERT_EQ(sessionState.accessMethod, kMethodTrackPhysical);
+    SelectSectors(2048, 1);
+    const HWND view = Child(kIdPartitionView);
+    const auto clickRow = [&](int row) {
+        pmtest::ClickMenuItem(hwndFrame, kCmdViewPartitionTable);
+        const LONG height = pmtest::WindowRect(view).yTop - pmtest::WindowRect(view).yBottom;
+        pmtest::ClickAt(view, 100, height - 1 - (110 + 15 * row - 5));
+    };
+    const auto firstEntryStart = [] {
+        const unsigned char *e = sessionState.sectorBuffer + 446 + 8;
+        return e[0] | e[1] << 8 | e[2] << 16 | uint32_t(e[3]) << 24;
+    };
+    // Each EBR's own entry counts from the EBR, its link from the extended partition.
+    for (size_t i = 0; i < logicals.size(); ++i) {
+        const uint32_t ebr = sessionState.startSector;
+        EXPECT_EQ(ebr + firstEntryStart(), logicals[i]) << "EBR " << i + 1 << " at " << ebr;
+        if (i + 1 < logicals.size()) {
+            clickRow(1);
+            EXPECT_LT(sessionState.startSector, logicals[i + 1]);
+            EXPECT_GT(sessionState.startSector, logicals[i]);
+        }
+    }
+    clickRow(0);
+    EXPECT_EQ(sessionState.startSector, logicals[2]);
+    EXPECT_EQ(sessionState.accessMethod, kMethodTrackPhysical);
+}
+
 TEST_F(StructureWindows, ExtendedBootSectorOfFat32ShowsMinfosTotalsAndGptListsSgdisksPartitions)
 {
     StartWith("gpt.img", structimg::MakeGptDisk);

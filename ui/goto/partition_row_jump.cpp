@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "partition_row_jump.h"
 
+#include <cstdio>
+
 #include "machine.h"
+#include "machine_read.h"
 #include "run_reading.h"
 #include "overlay_window.h"
 #include "run_position.h"
@@ -24,6 +27,33 @@ uint32_t Le32(const unsigned char *bytes)
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
 }
 
+bool IsExtendedType(unsigned char type)
+{
+    return type == 0x05 || type == 0x0F || type == 0x85;
+}
+
+// The extended partition's first sector on `disk`, from the disk's MBR; 0 when the
+// MBR cannot be read or names none.
+uint64_t ExtendedStartOnDisk(uint32_t disk)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%u:", disk);
+    MachineReader *reader = nullptr;
+    if (MachineOpenReader(name, &reader, nullptr) != 0)
+        return 0;
+    unsigned char mbr[512];
+    const bool read = MachineReadSectors(reader, 0, 1, mbr, nullptr) == 0;
+    MachineCloseReader(reader);
+    if (!read || mbr[510] != 0x55 || mbr[511] != 0xAA)
+        return 0;
+    for (int row = 0; row < 4; ++row) {
+        const unsigned char *entry = mbr + kTableOffset + row * kEntrySize;
+        if (IsExtendedType(entry[4]))
+            return Le32(entry + 8);
+    }
+    return 0;
+}
+
 // The drive that starts at `diskSector` of `disk`, as its index for the session (1 = A).
 uint32_t DriveStartingAt(uint32_t disk, uint64_t diskSector)
 {
@@ -36,8 +66,9 @@ uint32_t DriveStartingAt(uint32_t disk, uint64_t diskSector)
     return 0;
 }
 
-// A disk shows the partition's first sector on the disk: the entry counts from the
-// sector the table is in. A drive changes to the drive the partition makes, if the
+// A disk shows the partition's first sector on the disk. An entry counts from the
+// sector its table is in, but an EBR's link to the next EBR counts from the extended
+// partition's start. A drive changes to the drive the partition makes, if the
 // machine has one there; else the disk is read at that sector.
 void ReadPartitionOfRow(int row)
 {
@@ -46,11 +77,14 @@ void ReadPartitionOfRow(int row)
     const unsigned char *entry = sessionState.sectorBuffer + kTableOffset + row * kEntrySize;
     if (entry[4] == 0 || Le32(entry + 12) == 0)
         return;
-    const uint64_t start = uint64_t(sessionState.startSector) + Le32(entry + 8);
     const RunDevice device = FindRunDevice(sessionState.currentDrive, sessionState.accessMethod);
-    uint64_t onDisk = start;
+    const uint64_t tableOnDisk = (device.isDisk ? 0 : device.startOnDisk) + sessionState.startSector;
+    uint64_t base = tableOnDisk;
+    if (IsExtendedType(entry[4]) && tableOnDisk != 0 && device.disk != 0)
+        if (const uint64_t extended = ExtendedStartOnDisk(device.disk))
+            base = extended;
+    const uint64_t onDisk = base + Le32(entry + 8);
     if (!device.isDisk) {
-        onDisk = device.startOnDisk + start;
         if (const uint32_t drive = DriveStartingAt(device.disk, onDisk)) {
             sessionState.logicalDrive = drive;
             sessionState.currentDrive = drive;

@@ -55,7 +55,7 @@ std::vector<std::string> DataInspectorLines()
     char title[80];
     std::snprintf(title, sizeof title, ShownText("Byte %u des Puffers:"), unsigned(index));
     std::vector<std::string> lines = {title};
-    for (const InspectedValue &value : InspectBytes(run.data(), run.size(), index)) {
+    for (const InspectedValue &value : InspectBytes(run.data(), run.size(), index, ShownText)) {
         const std::string label = ShownText(value.label.c_str());
         const size_t pad = label.size() < kLabelColumn ? kLabelColumn - label.size() : 0;
         lines.push_back(std::string(pad, ' ') + label + ":  " + value.text);

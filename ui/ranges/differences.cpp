@@ -19,6 +19,24 @@ namespace {
 constexpr LONG kNoRunPicked = -1;
 LONG pickedRun = kNoRunPicked;
 
+// The difference last read and where the current run was put for it: near the device's
+// end the run is moved back before the difference, so its start alone would find the
+// same difference again.
+struct ShownDifference {
+    bool valid = false;
+    uint64_t first = 0;
+    uint32_t start = 0;
+    uint32_t drive = 0;
+    int32_t method = 0;
+};
+ShownDifference shown;
+
+bool StillShown()
+{
+    return shown.valid && sessionState.startSector == shown.start && sessionState.currentDrive == shown.drive &&
+           sessionState.accessMethod == shown.method;
+}
+
 SearchedDevice ComparedDevice()
 {
     SearchedDevice device;
@@ -45,6 +63,7 @@ void ReadDifference(HWND window, const sectorrange::SectorRun &run)
     else
         sessionState.logicalDrive = placed.drive;
     sessionState.startSector = placed.start;
+    shown = {true, run.first, placed.start, placed.drive, placed.method};
     ReadRunAndShowHex(window);
 }
 
@@ -97,7 +116,8 @@ void ShowDifferencesDialog(HWND window)
 
 bool StepToNextDifference(HWND window)
 {
-    const uint64_t start = RunStartOn(ComparedDevice(), CurrentDevice(), sessionState.startSector);
+    const uint64_t start =
+        StillShown() ? shown.first : RunStartOn(ComparedDevice(), CurrentDevice(), sessionState.startSector);
     for (const sectorrange::SectorRun &run : differences.runs) {
         if (run.first > start) {
             ReadDifference(window, run);

@@ -25,7 +25,8 @@ extern Differences differences;
 
 // Dialog 930 over `differences`; a run picked with Lesen is read as the current run.
 void ShowDifferencesDialog(HWND window);
-// The first kept run that starts after the current run's start, read; false when none.
+// The first kept run that starts after the difference last read while the current run
+// is still where that put it, else after the current run's start; read; false when none.
 bool StepToNextDifference(HWND window);
 
 #endif

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "view_lines.h"
+
 struct InspectedValue {
     std::string label;  // code page 437
     std::string text;   // code page 437
@@ -16,6 +18,8 @@ struct InspectedValue {
 
 // The values in a fixed order: 8, 16, 32, 64-bit integers (signed and unsigned, little
 // then big end), DOS date, DOS time, FILETIME, Unix time, GUID, packed CHS address.
-std::vector<InspectedValue> InspectBytes(const unsigned char *buffer, size_t size, size_t offset);
+// The values' words and date format come through `shown`; the labels stay German.
+std::vector<InspectedValue> InspectBytes(const unsigned char *buffer, size_t size, size_t offset,
+                                         TextLookup shown = GermanText);
 
 #endif
