@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cp437_text.h"
 #include "device_files.h"
 #include "dialog_buttons.h"
 #include "run_reading.h"
@@ -36,7 +37,7 @@ std::string LineText(const FilesLine &line)
     const FilesVolume &volume = (*volumes)[line.volume];
     const filesystems::TreeEntry entry = volume.index->Entry(line.entry);
     std::string text(2 * line.depth, ' ');
-    text += entry.name;
+    text += Cp437FromUtf8(entry.name);
     if (entry.directory)
         text += "/";
     if (entry.deleted)
@@ -162,7 +163,7 @@ std::string FilePositionText(char deviceName, uint64_t start)
     // The path goes in after the lookup: a "%s" in a file's name stays as it is.
     std::string text = "   ";
     const std::string format = ShownText(kInFile);
-    const std::string values[] = {path, std::to_string(byte)};
+    const std::string values[] = {Cp437FromUtf8(path), std::to_string(byte)};
     size_t used = 0;
     for (size_t i = 0; i < format.size(); ++i) {
         if (format.compare(i, 2, "%s") == 0 && used < 2) {

@@ -7,7 +7,7 @@
 #include <climits>
 #include <string>
 
-#include "cp437_table.h"
+#include "cp437_text.h"
 #include "dialog_buttons.h"
 #include "machine.h"
 #include "messages.h"
@@ -238,28 +238,12 @@ MRESULT RangeDlgProc(Kind kind, HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
 }
 
-void AppendUtf8(std::string &out, char16_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 }  // namespace
 
 std::string RangeForm::FilePath() const
 {
-    std::string path;
-    for (char c : typedFile)
-        AppendUtf8(path, kCp437ToUnicode[static_cast<unsigned char>(c)]);
-    return path;
+    return Utf8FromCp437(typedFile);
 }
 
 uint64_t DeviceSectors(char name)
