@@ -39,13 +39,7 @@ void ShowHit(HWND window, const SearchedDevice &searched, uint64_t hit, uint64_t
 {
     const HitRun run = PlaceHit(searched, CurrentDevice(), sessionState.accessMethod, hit, length,
                                 sessionState.sectorCount);
-    sessionState.accessMethod = run.method;
-    sessionState.currentDrive = run.drive;
-    if (run.method == kMethodTrackPhysical)
-        sessionState.physicalDisk = run.drive;
-    else
-        sessionState.logicalDrive = run.drive;
-    sessionState.startSector = run.start;
+    MoveSessionTo(run);
     if (!ReadRunAndShowHex(window))
         return;
     WinSendMsg(WinWindowFromID(window, kIdEditControl), MLM_SETSEL, MPFROMLONG(HexDumpPairPosition(run.firstByte)),

@@ -5,6 +5,7 @@
 
 #include "access_methods.h"
 #include "sector_size.h"
+#include "session.h"
 
 namespace {
 
@@ -78,4 +79,15 @@ HitRun PlaceHit(const SearchedDevice &searched, const RunDevice &current, int32_
     run.firstByte = static_cast<uint32_t>(hit - runBegin);
     run.endByte = static_cast<uint32_t>(std::min(hit + length, runEnd) - runBegin);
     return run;
+}
+
+void MoveSessionTo(const HitRun &run)
+{
+    sessionState.accessMethod = run.method;
+    sessionState.currentDrive = run.drive;
+    if (run.method == kMethodTrackPhysical)
+        sessionState.physicalDisk = run.drive;
+    else
+        sessionState.logicalDrive = run.drive;
+    sessionState.startSector = run.start;
 }

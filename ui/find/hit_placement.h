@@ -38,4 +38,7 @@ struct HitRun {
 HitRun PlaceHit(const SearchedDevice &searched, const RunDevice &current, int32_t method, uint64_t hit,
                 uint64_t length, uint32_t count);
 
+// Makes `run` the session's run: its method, drive or disk and start; the count stays.
+void MoveSessionTo(const HitRun &run);
+
 #endif

@@ -56,13 +56,7 @@ void ReadDifference(HWND window, const sectorrange::SectorRun &run)
 {
     const HitRun placed = PlaceHit(ComparedDevice(), CurrentDevice(), sessionState.accessMethod,
                                    run.first * kSectorSize, kSectorSize, sessionState.sectorCount);
-    sessionState.accessMethod = placed.method;
-    sessionState.currentDrive = placed.drive;
-    if (placed.method == kMethodTrackPhysical)
-        sessionState.physicalDisk = placed.drive;
-    else
-        sessionState.logicalDrive = placed.drive;
-    sessionState.startSector = placed.start;
+    MoveSessionTo(placed);
     shown = {true, run.first, placed.start, placed.drive, placed.method};
     ReadRunAndShowHex(window);
 }
