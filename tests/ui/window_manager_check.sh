@@ -65,9 +65,14 @@ xmessage -name tarvin-check-panel panel > /dev/null 2>&1 &
 pids+=($!)
 panel=$(timeout 10 xdotool search --all --sync --classname '^tarvin-check-panel$' 2> /dev/null | head -n1)
 [ -n "$panel" ] || { echo "FAIL: the panel did not appear"; exit 1; }
-xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL "0,0,0,40,0,0,0,0,0,0,0,1023"
-wait_for sh -c 'xprop -root _NET_WORKAREA | grep -q "= 0, 0, 1024, 728"' ||
-  { echo "FAIL: the window manager did not leave room for the panel"; exit 1; }
+# A busy machine may let the window manager take the panel on only after the strut was
+# set, and miss it: the strut is set again until the work area shows it.
+room=no
+for _ in 1 2 3; do
+  xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL "0,0,0,40,0,0,0,0,0,0,0,1023"
+  wait_for sh -c 'xprop -root _NET_WORKAREA | grep -q "= 0, 0, 1024, 728"' && { room=yes; break; }
+done
+[ "$room" = yes ] || { echo "FAIL: the window manager did not leave room for the panel"; exit 1; }
 
 XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=xcb LD_PRELOAD= "$tarvin" > "$work/tarvin.log" 2>&1 &
 tarvin_pid=$!
