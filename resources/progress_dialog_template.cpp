@@ -13,7 +13,7 @@ const DialogItemTemplate kItems[] = {
     {kIdProgressSector, WC_STATIC, "", kLine, 10, 44, 210, 8},
     {kIdProgressSpeed, WC_STATIC, "", kLine, 10, 32, 100, 8},
     {kIdProgressTimeLeft, WC_STATIC, "", kLine, 115, 32, 105, 8},
-    {kIdProgressCancel, WC_BUTTON, "~Abbrechen", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_VISIBLE,
+    {kIdProgressCancel, WC_BUTTON, "~Abbruch", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_VISIBLE,
      90, 8, 50, 14},
 };
 

@@ -31,7 +31,7 @@ const DialogItemTemplate kItems[] = {
     {kIdSearchFromCurrent, WC_BUTTON, "ab aktuellem Se~ktor", kFirstAutoRadio, 160, 40, 80, 10},
     {kIdSearchFromEdge, WC_BUTTON, "vom A~nfang/Ende", kAutoRadio, 160, 29, 80, 10},
     {kIdSearchOk, WC_BUTTON, "~OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_VISIBLE, 20, 10, 40, 14},
-    {kIdSearchCancel, WC_BUTTON, "~Abbrechen", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 80, 10, 50, 14},
+    {kIdSearchCancel, WC_BUTTON, "~Abbruch", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 80, 10, 50, 14},
 };
 
 }  // namespace

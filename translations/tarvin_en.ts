@@ -405,10 +405,6 @@ Version %s</translation>
         <translation>from the st~art/end</translation>
     </message>
     <message>
-        <source>~Abbrechen</source>
-        <translation>~Cancel</translation>
-    </message>
-    <message>
         <source>Fortschritt</source>
         <extracomment>The progress window's title.</extracomment>
         <translation>Progress</translation>

@@ -177,7 +177,7 @@ TEST_F(SearchWindowTest, DialogShowsItsControlsAndRemembersWhatItTook)
         {kIdSearchFromCurrent, "ab aktuellem Se~ktor"},
         {kIdSearchFromEdge, "vom A~nfang/Ende"},
         {kIdSearchOk, "~OK"},
-        {kIdSearchCancel, "~Abbrechen"},
+        {kIdSearchCancel, "~Abbruch"},
     };
     RunDialog(kCmdFind, [&](HWND dialog) {
         EXPECT_EQ(pmtest::WindowText(dialog), "Suchen");
@@ -365,7 +365,7 @@ TEST_F(SearchWindowTest, CancelInTheProgressWindowStopsTheSearchAndClosesIt)
     bool sawProgress = false;
     pmtest::OnNextDialog([&](HWND progress) {
         EXPECT_EQ(pmtest::WindowText(progress), "Suche l\x84uft");
-        EXPECT_EQ(pmtest::WindowText(WinWindowFromID(progress, kIdProgressCancel)), "~Abbrechen");
+        EXPECT_EQ(pmtest::WindowText(WinWindowFromID(progress, kIdProgressCancel)), "~Abbruch");
         const HWND sector = WinWindowFromID(progress, kIdProgressSector);
         const std::string first = pmtest::WindowText(sector);
         EXPECT_EQ(first, "Sektor 0 von 134217728");
