@@ -2,9 +2,9 @@
 #include "data_inspector.h"
 
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 
+#include "field_line.h"
 #include "guid_text.h"
 #include "kelmor.h"
 #include "view_lines.h"
@@ -33,17 +33,6 @@ private:
     size_t size_;
     size_t offset_;
 };
-
-std::string Print(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Print(const char *format, ...)
-{
-    char text[80];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 int64_t Signed(uint64_t value, size_t width)
 {
@@ -94,7 +83,7 @@ std::string DateTimeText(int64_t seconds, const std::string &fraction, TextLooku
     unsigned month, day;
     CivilFromDays(days, &year, &month, &day);
     return DateText(day, month, year, shown) +
-           Print(" %02u:%02u:%02u", unsigned(rest / 3600), unsigned(rest / 60 % 60), unsigned(rest % 60)) + fraction +
+           Formatted(" %02u:%02u:%02u", unsigned(rest / 3600), unsigned(rest / 60 % 60), unsigned(rest % 60)) + fraction +
            " UTC";
 }
 
@@ -107,7 +96,7 @@ std::string DosDate(uint16_t v, TextLookup shown)
 std::string DosTime(uint16_t v, TextLookup shown)
 {
     const unsigned seconds = (v & 31) * 2, minutes = (v >> 5) & 63, hours = v >> 11;
-    return Print("%02u:%02u:%02u", hours, minutes, seconds) +
+    return Formatted("%02u:%02u:%02u", hours, minutes, seconds) +
            (hours > 23 || minutes > 59 || seconds > 59 ? Invalid(shown) : "");
 }
 
@@ -116,7 +105,7 @@ std::string FileTime(uint64_t v, TextLookup shown)
 {
     constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
     const int64_t seconds = int64_t(v / 10000000) - kSecondsFrom1601To1970;
-    return DateTimeText(seconds, Print(".%07u", unsigned(v % 10000000)), shown);
+    return DateTimeText(seconds, Formatted(".%07u", unsigned(v % 10000000)), shown);
 }
 
 std::string PackedChs(const unsigned char *b, TextLookup shown)
@@ -145,9 +134,9 @@ std::vector<InspectedValue> InspectBytes(const unsigned char *buffer, size_t siz
                 continue;
             const std::string end = width == 1 ? "" : bigEnd ? " (BE)" : " (LE)";
             add(bits + end + " mit Vorzeichen", width,
-                [&] { return Print("%" PRId64, Signed(bytes.Unsigned(width, bigEnd), width)); });
+                [&] { return Formatted("%" PRId64, Signed(bytes.Unsigned(width, bigEnd), width)); });
             add(bits + end + " ohne Vorzeichen", width,
-                [&] { return Print("%" PRIu64, bytes.Unsigned(width, bigEnd)); });
+                [&] { return Formatted("%" PRIu64, bytes.Unsigned(width, bigEnd)); });
         }
     }
     add("DOS-Datum", 2, [&] { return DosDate(uint16_t(bytes.Unsigned(2, false)), shown); });

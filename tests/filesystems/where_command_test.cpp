@@ -14,6 +14,7 @@
 
 #include "disk_images.h"
 #include "made_volumes.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ using Lines = std::vector<std::string>;
 
 constexpr uint64_t kFatStart = 2048;
 constexpr uint64_t kExtStart = 67584;
-
-Lines SplitLines(const std::string &text)
-{
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::string Quoted(const std::string &word)
 {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "resources.h"
 #include "structure_images.h"
 #include "tarvin_fixture.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -31,15 +31,6 @@ constexpr uint64_t kFatStart = 2048;
 std::string Quoted(const std::string &word)
 {
     return "'" + word + "'";
-}
-
-Lines SplitLines(const std::string &text)
-{
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 void AwaitEnd(HWND progress)

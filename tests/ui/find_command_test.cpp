@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "captured_run.h"
 #include "disk_images.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -23,15 +23,6 @@ using Lines = std::vector<std::string>;
 constexpr uint64_t kSector = 512;
 constexpr uint64_t kDriveCStart = 63;
 constexpr uint64_t kFourMiB = uint64_t(4) << 20;
-
-Lines SplitLines(const std::string &text)
-{
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 Bytes Utf16(const std::string &ascii)
 {

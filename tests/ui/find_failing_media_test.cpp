@@ -23,6 +23,7 @@
 #include "captured_run.h"
 #include "disk_images.h"
 #include "loop_device.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -36,15 +37,6 @@ constexpr char kNeedle[] = "FailingMediumNeedle";
 const Lines kFoundForward = {"1: 1000 7", "1: 50000 3"};
 const Lines kFoundBackward = {"1: 50000 3", "1: 1000 7"};
 constexpr char kOneUnreadable[] = "tarvin: 1 unreadable sectors of 1: were searched as zeros\n";
-
-Lines SplitLines(const std::string &text)
-{
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class FindOnFailingMedia : public testing::Test {
 protected:

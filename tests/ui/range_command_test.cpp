@@ -26,6 +26,7 @@
 #include "captured_run.h"
 #include "disk_images.h"
 #include "loop_device.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -37,15 +38,6 @@ constexpr uint64_t kDriveCStart = 63;
 constexpr uint64_t kStampedSectors = 20000;  // more than two of the runs' 4 MiB blocks
 
 std::string Quoted(const std::string &text) { return "'" + text + "'"; }
-
-Lines SplitLines(const std::string &text)
-{
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 bool Have(const std::string &tool) { return std::system(("command -v " + tool + " >/dev/null").c_str()) == 0; }
 
