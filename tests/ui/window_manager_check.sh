@@ -40,9 +40,10 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Runs "$@" until it succeeds, for at most ten seconds.
+# Runs "$@" until it succeeds, for at most thirty seconds: a machine busy with other
+# suites starts an X client slowly.
 wait_for() {
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     "$@" > /dev/null 2>&1 && return 0
     sleep 0.05
   done
@@ -63,12 +64,12 @@ wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
 # A panel along the bottom edge, 40 pels high, as a desktop's task bar reserves it.
 xmessage -name tarvin-check-panel panel > /dev/null 2>&1 &
 pids+=($!)
-panel=$(timeout 10 xdotool search --all --sync --classname '^tarvin-check-panel$' 2> /dev/null | head -n1)
+panel=$(timeout 30 xdotool search --all --sync --classname '^tarvin-check-panel$' 2> /dev/null | head -n1)
 [ -n "$panel" ] || { echo "FAIL: the panel did not appear"; exit 1; }
 # A busy machine may let the window manager take the panel on only after the strut was
 # set, and miss it: the strut is set again until the work area shows it.
 room=no
-for _ in 1 2 3; do
+for _ in 1 2; do
   xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL "0,0,0,40,0,0,0,0,0,0,0,1023"
   wait_for sh -c 'xprop -root _NET_WORKAREA | grep -q "= 0, 0, 1024, 728"' && { room=yes; break; }
 done
@@ -80,7 +81,7 @@ pids+=($tarvin_pid)
 
 # Only the program's windows, newest last.
 program_window() {
-  timeout 10 xdotool search --all --sync --onlyvisible --pid "$tarvin_pid" --name "$1" 2> /dev/null | tail -n1
+  timeout 30 xdotool search --all --sync --onlyvisible --pid "$tarvin_pid" --name "$1" 2> /dev/null | tail -n1
 }
 # The numbers of a window property, one per line ("_NET_FRAME_EXTENTS" gives left, right, top, bottom).
 cardinals() {
@@ -155,7 +156,7 @@ expected_class='"tarvin", "io.github.tarvin.Tarvin"'
 # 3. A confirmation with an empty title ("Sektor(en) abspeichern" asks first), which
 # names its class all the same.
 click_button 200 10 180 30
-box=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$tarvin_pid" --name '^$' 2> /dev/null | tail -n1)
+box=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$tarvin_pid" --name '^$' 2> /dev/null | tail -n1)
 if [ -z "$box" ]; then
   fail "saving asked no confirmation with an empty title"
 else
